@@ -1,0 +1,56 @@
+#pragma once
+// Strict readers from JSON values to native types. Each failure says what was found and what
+// was expected, so callers can name the key or field in front of it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "util/result.h"
+
+namespace velkora::json_read {
+
+using nlohmann::json;
+
+// Integers must be written without fraction or exponent: 5.0 and 5e0 are refused.
+Result<std::int64_t> int64(const json& value);
+Result<std::int32_t> int32(const json& value);
+Result<std::uint16_t> uint16(const json& value);
+Result<std::string> string(const json& value);
+Result<bool> boolean(const json& value);
+Result<std::vector<std::int64_t>> int64_array(const json& value);
+
+// Reads member `key` of `object` with `reader`; a missing member is "missing field `key`",
+// a wrong one "field `key`: <reason>".
+template <class Reader>
+auto field(const json& object, std::string_view key, Reader reader) -> decltype(reader(object)) {
+  auto it = object.find(key);
+  if (it == object.end()) return fail("missing field `" + std::string(key) + "`");
+  auto read = reader(*it);
+  if (!read) return fail("field `" + std::string(key) + "`: " + read.error());
+  return read;
+}
+
+// Like field(), but a missing member or null is "not given".
+template <class Reader>
+auto optional_field(const json& object, std::string_view key, Reader reader)
+    -> Result<std::optional<typename decltype(reader(object))::value_type>> {
+  using Value = typename decltype(reader(object))::value_type;
+  auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::optional<Value>{};
+  auto read = reader(*it);
+  if (!read) return fail("field `" + std::string(key) + "`: " + read.error());
+  return std::optional<Value>(std::move(read).value());
+}
+
+// Short description of a JSON value for error texts, e.g. string "5", floating point `5.0`.
+std::string describe(const json& value);
+
+// Fails unless `value` is an object; `what` names the expected record.
+Result<void> expect_object(const json& value, std::string_view what);
+
+}  // namespace velkora::json_read
