@@ -14,7 +14,8 @@ namespace velkora {
 
 struct AppState;
 
-using CommandResult = Result<nlohmann::json>;
+// Results keep their members in the order they were written (records have a fixed order).
+using CommandResult = Result<nlohmann::ordered_json>;
 
 // What a handler gets: the application, its decoded-on-demand arguments and the calling window.
 struct CommandContext {

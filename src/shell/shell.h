@@ -51,7 +51,7 @@ struct WindowSpec {
 
 // How the shell hands a page's command call to the core. `reply` must be called exactly once,
 // from any thread.
-using CommandReply = std::function<void(Result<nlohmann::json>)>;
+using CommandReply = std::function<void(Result<nlohmann::ordered_json>)>;
 using CommandDispatcher = std::function<void(const std::string& window_label, const std::string& command,
                                              nlohmann::json args, CommandReply reply)>;
 
@@ -73,8 +73,8 @@ class Shell {
   // Asks the loop to end with `code`; run() returns after pending UI work.
   virtual void exit(int code) = 0;
 
-  // Runs `task` on the UI thread (at once when already on it) and waits for it.
-  virtual void run_on_ui(std::function<void()> task) = 0;
+  // Queues `task` to run on the UI thread; dropped when the loop has ended.
+  virtual void post_to_ui(std::function<void()> task) = 0;
 
   virtual void set_command_dispatcher(CommandDispatcher dispatcher) = 0;
   // Called on the UI thread whenever a window is asked to close; the window stays open.
@@ -97,7 +97,7 @@ class Shell {
   virtual Result<void> set_physical_position(const std::string& label, Position position) = 0;
 
   // Sends an event to every page of every window.
-  virtual void emit(const std::string& event, const nlohmann::json& payload) = 0;
+  virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
 };
 
 }  // namespace velkora

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: C++ unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the front end's unit tests, and black-box tests of the executable.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib.sh"
+bash "$root/scripts/install-deps.sh"
+install_ui_packages
+
+jobs=$(nproc)
+tests_build="$root/build-tests"
+cmake -S "$root" -B "$tests_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKORA_SANITIZE=ON -DVELKORA_BENCHMARKS=OFF >/dev/null
+cmake --build "$tests_build" -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+echo "== C++ unit tests (ASan + UBSan)"
+ctest --test-dir "$tests_build" --output-on-failure -j "$jobs"
+
+echo "== Front-end unit tests"
+(cd "$root/ui" && npm test --silent)
+
+echo "== Black-box tests of the executable"
+VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/blackbox"

@@ -1,0 +1,52 @@
+#include "app_lifecycle.h"
+
+#include "app_state.h"
+#include "database/db/database.h"
+#include "database/db/settings_store.h"
+#include "platform/executable_path.h"
+#include "shell/shell.h"
+#include "util/log.h"
+#include "windows/tray.h"
+#include "windows/window_factory.h"
+#include "windows/window_table.h"
+
+namespace velkora {
+
+namespace {
+constexpr const char* database_file_name = "velkora.db";
+}
+
+Result<void> setup_application(AppState& app) {
+  auto dir = platform::executable_dir();
+  if (!dir) return dir.take_error();
+  const auto database_path = *dir / database_file_name;
+  log_line("Database path: " + debug_quoted(database_path.string()));
+
+  auto database = Database::open(database_path);
+  if (!database) return fail("Failed to initialize database: " + database.error());
+  app.database = std::move(database).value();
+
+  const std::uint16_t port = backend_port_or_default(*app.database);
+  log_line("Backend port: " + std::to_string(port));
+
+  auto tray = app.shell.create_tray(make_tray_handlers(app));
+  if (!tray) return tray;
+  return create_window(app, std::string(main_window_label));
+}
+
+void hide_instead_of_closing(AppState& app, const std::string& label) {
+  log_line("Window close requested → hide instead");
+  (void)app.shell.hide(label);
+}
+
+void focus_main_window_for_second_launch(AppState& app) {
+  log_line("Another instance detected, focusing existing window");
+  const std::string label(main_window_label);
+  if (!app.shell.has_window(label)) return;
+  (void)app.shell.show(label);
+  (void)app.shell.focus(label);  // asked even when showing failed
+}
+
+void quit_application(AppState& app) { app.shell.exit(0); }
+
+}  // namespace velkora

@@ -1,0 +1,60 @@
+#include "command_table.h"
+
+#include <algorithm>
+#include <array>
+
+#include "database/note_commands.h"
+#include "database/settings_commands.h"
+#include "windows/window_commands.h"
+
+namespace velkora {
+namespace {
+
+// Commands whose feature has not been built yet answer plainly instead of pretending.
+CommandResult not_available_yet(const CommandContext& ctx) {
+  return fail("`" + std::string(ctx.args.command()) + "` is not available yet in this version");
+}
+
+constexpr CommandThread task = CommandThread::task;
+
+constexpr std::array<Command, 27> commands{{
+    {"get_notes", task, get_notes_command},
+    {"get_note", task, get_note_command},
+    {"add_note", task, add_note_command},
+    {"update_note", task, update_note_command},
+    {"delete_note", task, delete_note_command},
+    {"batch_delete_notes", task, batch_delete_notes_command},
+    {"get_settings", task, get_settings_command},
+    {"save_settings", task, save_settings_command},
+    {"update_settings", task, update_settings_command},
+    {"delete_settings", task, delete_settings_command},
+    {"set_setting", task, not_available_yet},
+    {"sync_all_settings", task, not_available_yet},
+    {"chat", task, not_available_yet},
+    {"start_python_backend", task, not_available_yet},
+    {"stop_python_backend", task, not_available_yet},
+    {"get_backend_status", CommandThread::ui, not_available_yet},
+    {"ws_connect", task, not_available_yet},
+    {"ws_send", task, not_available_yet},
+    {"ws_send_tts_done", task, not_available_yet},
+    {"ws_is_connected", task, not_available_yet},
+    {"open_window", task, open_window_command},
+    {"open_note_window", task, open_note_window_command},
+    {"show_window", task, show_window_command},
+    {"hide_window", task, hide_window_command},
+    {"focus_window", task, focus_window_command},
+    {"close_window", task, close_window_command},
+    {"toggle_window", task, toggle_window_command},
+}};
+
+}  // namespace
+
+std::span<const Command> command_table() { return commands; }
+
+const Command* find_command(std::string_view name) {
+  auto it = std::find_if(commands.begin(), commands.end(),
+                         [name](const Command& command) { return command.name == name; });
+  return it == commands.end() ? nullptr : &*it;
+}
+
+}  // namespace velkora

@@ -1,0 +1,188 @@
+#include "shell/web/web_shell.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+
+#include "shell/web/bridge_session.h"
+#include "shell/web/shell_core.h"
+#include "shell/web/web_auth.h"
+#include "util/log.h"
+
+namespace velkora {
+namespace {
+
+using boost::asio::ip::tcp;
+using web::ShellCore;
+
+const Error shutting_down{"The application is shutting down"};
+
+class WebShell final : public Shell {
+ public:
+  explicit WebShell(WebShellOptions options) : core_(options.monitor), requested_port_(options.port) {}
+
+  Result<int> run(std::function<Result<void>()> setup) override {
+    auto listening = listen();
+    if (!listening) return listening.take_error();
+    ui_thread_ = std::this_thread::get_id();
+    log_line("Web shell: http://127.0.0.1:" + std::to_string(core_.port) + "/?token=" + core_.token);
+    auto ready = setup();
+    if (!ready) return ready.take_error();
+    accept_next();
+    core_.ui.run();
+    stopped_ = true;
+    return exit_code_;
+  }
+
+  void exit(int code) override {
+    post_to_ui([this, code] {
+      exit_code_ = code;
+      core_.ui.stop();
+    });
+  }
+
+  void post_to_ui(std::function<void()> task) override { boost::asio::post(core_.ui, std::move(task)); }
+
+  void set_command_dispatcher(CommandDispatcher dispatcher) override { core_.dispatcher = std::move(dispatcher); }
+
+  void set_close_requested_handler(std::function<void(const std::string&)> handler) override {
+    core_.on_close_requested = std::move(handler);
+  }
+
+  Result<void> create_tray(TrayHandlers handlers) override {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      core_.tray = std::move(handlers);
+      return {};
+    });
+  }
+
+  Result<void> create_window(const WindowSpec& spec) override {
+    return on_ui<Result<void>>([&] { return core_.windows.create(spec); });
+  }
+
+  bool has_window(const std::string& label) override {
+    auto found = on_ui<Result<bool>>([&]() -> Result<bool> { return core_.windows.find(label) != nullptr; });
+    return found && *found;
+  }
+
+  Result<void> show(const std::string& label) override {
+    return on_ui<Result<void>>([&] { return core_.windows.show(label); });
+  }
+
+  Result<void> hide(const std::string& label) override {
+    return on_ui<Result<void>>([&] { return core_.windows.hide(label); });
+  }
+
+  Result<void> focus(const std::string& label) override {
+    return on_ui<Result<void>>([&] { return core_.windows.focus(label); });
+  }
+
+  Result<bool> is_visible(const std::string& label) override {
+    return on_ui<Result<bool>>([&]() -> Result<bool> {
+      auto window = core_.windows.get(label);
+      if (!window) return window.take_error();
+      return (*window)->visible;
+    });
+  }
+
+  Result<void> request_close(const std::string& label) override {
+    return on_ui<Result<void>>([&] { return core_.request_close(label); });
+  }
+
+  Result<std::optional<Monitor>> current_monitor(const std::string& label) override {
+    return on_ui<Result<std::optional<Monitor>>>([&]() -> Result<std::optional<Monitor>> {
+      auto window = core_.windows.get(label);
+      if (!window) return window.take_error();
+      return std::optional<Monitor>(core_.windows.monitor());
+    });
+  }
+
+  Result<void> set_physical_position(const std::string& label, Position position) override {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      auto window = core_.windows.get(label);
+      if (!window) return window.take_error();
+      (*window)->position = position;
+      return {};
+    });
+  }
+
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    nlohmann::ordered_json message;
+    message["event"] = event;
+    message["payload"] = payload;
+    post_to_ui([this, text = message.dump()] { core_.broadcast(text); });
+  }
+
+ private:
+  Result<void> listen() {
+    boost::system::error_code ec;
+    acceptor_.emplace(core_.ui);
+    const tcp::endpoint endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), requested_port_);
+    acceptor_->open(endpoint.protocol(), ec);
+    if (!ec) acceptor_->bind(endpoint, ec);
+    if (!ec) acceptor_->listen(boost::asio::socket_base::max_listen_connections, ec);
+    if (ec)
+      return fail("The web shell cannot listen on 127.0.0.1:" + std::to_string(requested_port_) + ": " +
+                  ec.message());
+    core_.port = acceptor_->local_endpoint().port();
+    core_.token = web::make_token();
+    return {};
+  }
+
+  void accept_next() {
+    acceptor_->async_accept([this](boost::system::error_code ec, tcp::socket socket) {
+      if (ec == boost::asio::error::operation_aborted) return;
+      if (!ec) web::serve_connection(core_, std::move(socket));
+      accept_next();
+    });
+  }
+
+  // Runs `task` on the UI thread and waits for its result. Window state lives there only.
+  template <class R, class Task>
+  R on_ui(Task&& task) {
+    if (std::this_thread::get_id() == ui_thread_) return task();
+    auto promise = std::make_shared<std::promise<R>>();
+    auto future = promise->get_future();
+    post_to_ui([promise, &task] { promise->set_value(task()); });
+    // A task queued after the loop ended never runs; do not wait for it forever.
+    while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+      if (stopped_) return shutting_down;
+    }
+    return future.get();
+  }
+
+  ShellCore core_;
+  std::optional<tcp::acceptor> acceptor_;
+  std::uint16_t requested_port_;
+  std::thread::id ui_thread_;
+  std::atomic<bool> stopped_{false};
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+namespace web {
+
+Result<void> ShellCore::request_close(const std::string& label) {
+  if (!windows.find(label)) return fail("window not found: " + label);
+  if (on_close_requested) on_close_requested(label);
+  return {};
+}
+
+void ShellCore::broadcast(const std::string& text) {
+  std::erase_if(bridges, [](const std::weak_ptr<BridgeSession>& bridge) { return bridge.expired(); });
+  for (const auto& weak : bridges) {
+    if (auto bridge = weak.lock()) bridge->send(text);
+  }
+}
+
+}  // namespace web
+
+std::unique_ptr<Shell> make_web_shell(WebShellOptions options) { return std::make_unique<WebShell>(options); }
+
+}  // namespace velkora
