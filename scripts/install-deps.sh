@@ -8,7 +8,7 @@ packages=(
   libboost1.81-dev libsqlite3-dev nlohmann-json3-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
-  python3 python3-aiohttp python3-pytest
+  python3 python3-aiohttp python3-pytest espeak-ng lame
   chromium xvfb xauth
 )
 # Node.js may come from elsewhere than Debian (with its own npm); only install Debian's when none is there.

@@ -23,3 +23,6 @@ echo "== Front-end unit tests"
 
 echo "== Black-box tests of the executable"
 VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/blackbox"
+
+echo "== Companion service tests"
+/usr/bin/python3 -m pytest -q "$root/service/tests"

@@ -205,7 +205,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void write(Response response) {
     if (set_cookie_) response.set(http::field::set_cookie, token_cookie_header(core_.port, core_.token));
-    response.set(http::field::x_content_type_options, "nosniff");
+    response.set("X-Content-Type-Options", "nosniff");
     response.set("X-Frame-Options", "SAMEORIGIN");
     auto message = std::make_shared<Response>(std::move(response));
     http::async_write(stream_, *message, [self = shared_from_this(), message](beast::error_code ec, std::size_t) {

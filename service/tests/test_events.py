@@ -1,0 +1,168 @@
+"""The /ws channel: what a chat pushes, in which order, and how speech clips wait for tts_done."""
+import asyncio
+import base64
+import json
+import shutil
+from contextlib import asynccontextmanager
+
+import aiohttp
+import pytest
+
+from payloads import chat_body, voice_settings
+
+needs_offline_voice = pytest.mark.skipif(
+    not (shutil.which("espeak-ng") and shutil.which("lame")),
+    reason="espeak-ng and lame are not installed (apt-get install espeak-ng lame)",
+)
+FALLBACK_LINE = "edge_tts is not installed: speaking with the offline espeak-ng + lame voice instead"
+QUIET_SECONDS = 1.0  # how long "nothing more arrives" is watched for; far above a local round trip
+
+FAKE_EDGE_TTS = '''
+"""Stand-in for the online edge_tts package: the "MP3" names the voice and the text."""
+class Communicate:
+    def __init__(self, text, voice):
+        self.text, self.voice = text, voice
+
+    async def stream(self):
+        yield {"type": "WordBoundary", "offset": 0}
+        yield {"type": "audio", "data": f"FAKE-MP3 {self.voice} {self.text}".encode()}
+'''
+
+
+@asynccontextmanager
+async def listening(service, clients: int = 1):
+    async with aiohttp.ClientSession() as session:
+        sockets = [await session.ws_connect(f"http://127.0.0.1:{service.port}/ws") for _ in range(clients)]
+        yield sockets
+
+
+async def post(service, path: str, body: dict) -> int:
+    status, _ = await asyncio.to_thread(service.post, path, body)
+    return status
+
+
+async def next_event(socket) -> dict:
+    message = await socket.receive(timeout=20)
+    assert message.type == aiohttp.WSMsgType.TEXT, message
+    return json.loads(message.data)
+
+
+async def assert_quiet(socket) -> None:
+    with pytest.raises(asyncio.TimeoutError):
+        await socket.receive(timeout=QUIET_SECONDS)
+
+
+def is_mp3(data: bytes) -> bool:
+    return data.startswith(b"ID3") or (data[0] == 0xFF and data[1] & 0xE0 == 0xE0)
+
+
+def test_chat_pushes_each_sentence_then_the_whole_reply_to_every_client(start_service, fake_model):
+    service = start_service()
+    reply = "你好！今天天气不错。Let's go out."
+    fake_model.answer_with(reply=reply)
+
+    async def scenario():
+        async with listening(service, clients=2) as sockets:
+            assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
+            for socket in sockets:
+                assert [await next_event(socket) for _ in range(4)] == [
+                    {"type": "assistant_chunk", "text": "你好！"},
+                    {"type": "assistant_chunk", "text": "今天天气不错。"},
+                    {"type": "assistant_chunk", "text": "Let's go out."},
+                    {"type": "assistant_text", "text": reply},
+                ]
+            await assert_quiet(sockets[0])  # voice is off until voice_settings say otherwise
+
+    asyncio.run(scenario())
+
+
+def test_bad_frames_from_the_client_are_ignored(start_service, fake_model):
+    service = start_service()
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            for frame in ["not json", "[1, 2]", '{"no": "type"}', '{"type": "hello"}', '"tts_done"']:
+                await socket.send_str(frame)
+            await socket.send_bytes(b"\x00\x01")
+            assert await post(service, "/chat", chat_body(fake_model, "ollama")) == 200
+            assert (await next_event(socket))["type"] == "assistant_chunk"
+            assert not socket.closed
+
+    asyncio.run(scenario())
+
+
+@needs_offline_voice
+def test_each_clip_waits_for_tts_done_and_edge_falls_back_to_espeak_once(start_service, fake_model):
+    service = start_service()
+    assert service.post("/set_setting", voice_settings(tts_engine="edge_tts"))[0] == 200
+    fake_model.answer_with(reply="你好！Nice to meet you.")
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            for _round in range(2):
+                assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
+                assert [(await next_event(socket))["type"] for _ in range(3)] == [
+                    "assistant_chunk", "assistant_chunk", "assistant_text"]
+                first = await next_event(socket)
+                assert (first["type"], first["text"]) == ("tts_audio", "你好！")
+                assert is_mp3(base64.b64decode(first["audio"]))
+                await assert_quiet(socket)  # the next clip waits for the page to finish this one
+                await socket.send_str('{"type":"tts_done"}')
+                second = await next_event(socket)
+                assert (second["type"], second["text"]) == ("tts_audio", "Nice to meet you.")
+                assert is_mp3(base64.b64decode(second["audio"]))
+                await socket.send_str('{"type":"tts_done"}')
+
+    asyncio.run(scenario())
+    assert service.log().count(FALLBACK_LINE) == 1
+
+
+@needs_offline_voice
+def test_a_clip_never_acknowledged_times_out_and_speech_goes_on(start_service, fake_model):
+    service = start_service(VELKORA_TTS_DONE_TIMEOUT="0.3")
+    assert service.post("/set_setting", voice_settings(tts_engine="espeak-ng"))[0] == 200
+    fake_model.answer_with(reply="一。二。三。")
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            assert await post(service, "/chat", chat_body(fake_model, "ollama")) == 200
+            events = [await next_event(socket) for _ in range(7)]
+            assert [(event["type"], event["text"]) for event in events[4:]] == [
+                ("tts_audio", "一。"), ("tts_audio", "二。"), ("tts_audio", "三。")]
+
+    asyncio.run(scenario())
+    assert FALLBACK_LINE not in service.log()
+
+
+def test_edge_tts_speaks_with_the_chosen_voice_when_installed(start_service, fake_model, tmp_path):
+    packages = tmp_path / "site"
+    packages.mkdir()
+    (packages / "edge_tts.py").write_text(FAKE_EDGE_TTS)
+    service = start_service(PYTHONPATH=str(packages))
+    assert service.post("/set_setting", voice_settings(voice_style="zh-CN-YunxiNeural"))[0] == 200
+    fake_model.answer_with(reply="你好！")
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
+            events = [await next_event(socket) for _ in range(3)]
+            assert base64.b64decode(events[2]["audio"]) == "FAKE-MP3 zh-CN-YunxiNeural 你好！".encode()
+
+    asyncio.run(scenario())
+    assert FALLBACK_LINE not in service.log()
+
+
+def test_without_any_speech_engine_replies_stay_text_and_it_is_said_once(start_service, fake_model, tmp_path):
+    service = start_service(PATH=str(tmp_path))  # neither espeak-ng nor lame can be found; edge_tts is absent
+    status, answer = service.post("/set_setting", voice_settings())
+    assert status == 200 and "语音合成不可用" in json.loads(answer)["message"]
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            for _round in range(2):
+                assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
+                assert [(await next_event(socket))["type"] for _ in range(2)] == ["assistant_chunk", "assistant_text"]
+                await assert_quiet(socket)
+
+    asyncio.run(scenario())
+    assert service.log().count("No speech engine can run") == 1

@@ -1,0 +1,1 @@
+"""The Velkora companion service: chat with a language model, speech, and the event channel to the core."""

@@ -1,0 +1,83 @@
+"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, GET /ws, behind the local-only guard."""
+import logging
+
+from aiohttp import web
+
+from .chat import ChatError, ChatService, parse_chat_request
+from .config import ServiceConfig
+from .events import EventHub, compact_json
+from .guard import local_only
+from .history_store import HistoryStore
+from .settings import SettingsError, SettingsState
+from .speech import SpeechEngines
+from .speech_player import SpeechPlayer
+from .voice_input import VoiceInput
+
+log = logging.getLogger("velkora.app")
+
+SET_SETTING_SHAPE = '请求体应为 JSON 对象 {"key": 字符串, "value": 字符串（设置记录的 JSON 文本）}'
+
+
+async def _json_body(request: web.Request) -> object:
+    try:
+        return await request.json()
+    except ValueError:
+        raise web.HTTPBadRequest(text="请求体不是有效的 JSON") from None
+
+
+def _result(success: bool, message: str) -> web.Response:
+    return web.json_response({"success": success, "message": message, "data": None}, dumps=compact_json)
+
+
+def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
+    settings = SettingsState()
+    hub = EventHub()
+    engines = SpeechEngines()
+    speaker = SpeechPlayer(hub, settings, engines, config.tts_done_timeout_seconds)
+    chat = ChatService(history, hub, speaker, config.llm_timeout_seconds)
+    voice_input = VoiceInput(config.service_dir)
+
+    async def set_setting(request: web.Request) -> web.Response:
+        body = await _json_body(request)
+        if not (isinstance(body, dict) and isinstance(body.get("key"), str) and isinstance(body.get("value"), str)):
+            return web.Response(status=400, text=SET_SETTING_SHAPE)
+        key = body["key"]
+        try:
+            record = settings.apply(key, body["value"])
+        except SettingsError as error:
+            log.warning("Refused settings record: %s", error)
+            return _result(False, str(error))
+        if key == "backend_settings":
+            return _result(True, "backend_settings 格式正确；端口由 Velkora 程序自己管理，本服务不使用它")
+        notes = [f"已应用 {key}"]
+        if key == "voice_settings":
+            notes.append(engines.describe(record.tts_engine) if record.enable_voice else "语音已关闭")
+            notes.append(voice_input.check(record))
+        return _result(True, "；".join(note for note in notes if note))
+
+    async def chat_reply(request: web.Request) -> web.Response:
+        try:
+            reply = await chat.reply(parse_chat_request(await _json_body(request)))
+        except ChatError as error:
+            return web.Response(status=error.status, text=error.text)
+        return web.json_response({"reply": reply}, dumps=compact_json)
+
+    async def on_startup(_app: web.Application) -> None:
+        await chat.start()
+        speaker.start()
+
+    async def on_shutdown(_app: web.Application) -> None:
+        await hub.close_all()
+
+    async def on_cleanup(_app: web.Application) -> None:
+        await speaker.stop()
+        await chat.close()
+
+    app = web.Application(middlewares=[local_only(config.port)])
+    app.router.add_post("/set_setting", set_setting)
+    app.router.add_post("/chat", chat_reply)
+    app.router.add_get("/ws", hub.handle)
+    app.on_startup.append(on_startup)
+    app.on_shutdown.append(on_shutdown)
+    app.on_cleanup.append(on_cleanup)
+    return app

@@ -1,0 +1,62 @@
+"""The service's configuration: the command line plus a few environment variables, checked up front."""
+import argparse
+import os
+from dataclasses import dataclass
+from pathlib import Path
+
+HISTORY_FILE_NAME = "chat_history.db"
+DEFAULT_LLM_TIMEOUT_SECONDS = 25.0  # the core gives each request 30 s; leave it room to answer our error
+HISTORY_LIMIT = 20  # messages remembered and sent upstream: ten exchanges
+
+
+class ConfigError(ValueError):
+    """A bad argument or environment value; its text is the one line shown before exiting."""
+
+
+@dataclass(frozen=True)
+class ServiceConfig:
+    port: int
+    service_dir: Path
+    llm_timeout_seconds: float
+    # None: wait for a clip's own length plus a grace period before speaking the next one.
+    tts_done_timeout_seconds: float | None
+
+    @property
+    def history_path(self) -> Path:
+        return self.service_dir / HISTORY_FILE_NAME
+
+
+class _OneLineParser(argparse.ArgumentParser):
+    def error(self, message: str):
+        raise ConfigError(message)
+
+
+def parse_port(argv: list[str]) -> int:
+    parser = _OneLineParser(prog="run_server.py", add_help=False)
+    parser.add_argument("--port", required=True)
+    port_text = parser.parse_args(argv).port
+    if not (port_text.isascii() and port_text.isdigit()) or not 1 <= int(port_text) <= 65535:
+        raise ConfigError(f"--port must be a whole number from 1 to 65535, got {port_text!r}")
+    return int(port_text)
+
+
+def _seconds_from_env(name: str) -> float | None:
+    text = os.environ.get(name)
+    if text is None:
+        return None
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = -1.0
+    if not 0 < seconds < 3600:
+        raise ConfigError(f"{name} must be a number of seconds above 0 and below 3600, got {text!r}")
+    return seconds
+
+
+def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
+    return ServiceConfig(
+        port=parse_port(argv),
+        service_dir=Path(service_dir),
+        llm_timeout_seconds=_seconds_from_env("VELKORA_LLM_TIMEOUT") or DEFAULT_LLM_TIMEOUT_SECONDS,
+        tts_done_timeout_seconds=_seconds_from_env("VELKORA_TTS_DONE_TIMEOUT"),
+    )

@@ -1,0 +1,49 @@
+"""Runs the service on the already claimed listening socket until SIGINT or SIGTERM."""
+import asyncio
+import logging
+import signal
+import socket
+import sqlite3
+
+from aiohttp import web
+
+from .app import build_app
+from .config import HISTORY_LIMIT, ServiceConfig
+from .exit_codes import EXIT_FAILURE
+from .history_store import HistoryStore
+
+log = logging.getLogger("velkora")
+
+
+def run(config: ServiceConfig, listener: socket.socket) -> int:
+    history = HistoryStore(config.history_path, HISTORY_LIMIT)
+    try:
+        history.open()
+    except sqlite3.Error as error:
+        log.error("Cannot start: chat history %s cannot be opened: %s", config.history_path, error)
+        return EXIT_FAILURE
+    try:
+        asyncio.run(_serve(config, history, listener))
+    finally:
+        history.close()
+    return 0
+
+
+async def _serve(config: ServiceConfig, history: HistoryStore, listener: socket.socket) -> None:
+    runner = web.AppRunner(build_app(config, history), access_log_format='"%r" %s %Tfs')
+    await runner.setup()
+    # Open WebSockets are closed on shutdown, so a second is plenty.
+    await web.SockSite(runner, listener, shutdown_timeout=1.0).start()
+    log.info("Ready: http://127.0.0.1:%d serves /set_setting, /chat and /ws", config.port)
+
+    stop = asyncio.Event()
+    for signal_number in (signal.SIGINT, signal.SIGTERM):
+        try:
+            asyncio.get_running_loop().add_signal_handler(signal_number, stop.set)
+        except (NotImplementedError, RuntimeError):
+            pass  # Windows: the core ends us with taskkill /F, which no handler sees anyway
+    try:
+        await stop.wait()
+        log.info("Stopping")
+    finally:
+        await runner.cleanup()

@@ -1,0 +1,87 @@
+"""Speaks replies: one tts_audio clip per sentence, each sent once the page has finished the last.
+
+Replies are spoken one after another by a single worker, so two quick answers never talk over each
+other. The next sentence is synthesised while the current one plays.
+"""
+import asyncio
+import base64
+import logging
+
+from .events import EventHub
+from .settings import SettingsState
+from .speech import SpeechEngines, SpeechError, speakable
+
+log = logging.getLogger("velkora.speech")
+
+TTS_DONE_GRACE_SECONDS = 5.0  # beyond a clip's own length: the page may start it late
+
+
+class SpeechPlayer:
+    def __init__(
+        self, hub: EventHub, settings: SettingsState, engines: SpeechEngines, tts_done_timeout_seconds: float | None
+    ):
+        self._hub = hub
+        self._settings = settings
+        self._engines = engines
+        self._tts_done_timeout_seconds = tts_done_timeout_seconds
+        self._replies: asyncio.Queue[list[str]] = asyncio.Queue()
+        self._worker: asyncio.Task | None = None
+
+    def start(self) -> None:
+        self._worker = asyncio.create_task(self._run())
+
+    async def stop(self) -> None:
+        if self._worker:
+            self._worker.cancel()
+            await asyncio.gather(self._worker, return_exceptions=True)
+
+    def speak(self, sentences: list[str]) -> None:
+        """Queues a reply's sentences when the voice settings ask for speech; returns at once."""
+        if self._settings.voice.speaks and sentences:
+            self._replies.put_nowait(sentences)
+
+    async def _run(self) -> None:
+        while True:
+            sentences = await self._replies.get()
+            try:
+                await self._speak_reply(sentences)
+            except Exception:  # one bad reply must not silence every later one
+                log.exception("Speaking a reply failed")
+
+    async def _speak_reply(self, sentences: list[str]) -> None:
+        voice = self._settings.voice
+        texts = [text for text in map(speakable, sentences) if text]
+        if not voice.speaks or not texts:
+            return
+        if self._hub.client_count == 0:
+            log.info("No page is connected to /ws: reply not spoken")
+            return
+        engine = self._engines.pick(voice.tts_engine)
+        if engine is None:
+            return
+
+        def synthesis(text: str) -> asyncio.Task:
+            task = asyncio.create_task(self._engines.synthesize(engine, text, voice.voice_style))
+            # Marks a failure as seen even when the task is dropped unawaited (reply cut short).
+            task.add_done_callback(lambda done: done.cancelled() or done.exception())
+            return task
+
+        upcoming = synthesis(texts[0])
+        try:
+            for index, text in enumerate(texts):
+                current = upcoming
+                upcoming = synthesis(texts[index + 1]) if index + 1 < len(texts) else None
+                try:
+                    clip = await current
+                except SpeechError as error:
+                    log.warning("Sentence %d of %d not spoken: %s", index + 1, len(texts), error)
+                    continue
+                if not self._settings.voice.speaks or self._hub.client_count == 0:
+                    return  # voice switched off, or the page went away, mid-reply
+                timeout = self._tts_done_timeout_seconds or clip.seconds + TTS_DONE_GRACE_SECONDS
+                event = {"type": "tts_audio", "text": text, "audio": base64.b64encode(clip.mp3).decode("ascii")}
+                if not await self._hub.play_clip(event, timeout):
+                    log.info("No tts_done within %.1f s of clip %d: going on", timeout, index + 1)
+        finally:
+            if upcoming:
+                upcoming.cancel()
