@@ -18,6 +18,7 @@ TEST(WebAuth, JudgesHostOriginAndToken) {
   const std::string wrong(64, 'b');
   const std::string cookie = token_cookie_name(4000) + "=" + token;
   const std::string other_port_cookie = token_cookie_name(4001) + "=" + token;
+  const std::string several_cookies = "a=b; " + cookie;  // RequestFacts only views its texts
   struct Case {
     const char* name;
     RequestFacts facts;
@@ -26,7 +27,7 @@ TEST(WebAuth, JudgesHostOriginAndToken) {
   const Case cases[] = {
       {"query token", {"127.0.0.1:4000", std::nullopt, token, ""}, Verdict::allowed},
       {"localhost host", {"localhost:4000", std::nullopt, token, ""}, Verdict::allowed},
-      {"cookie only", {"127.0.0.1:4000", std::nullopt, std::nullopt, "a=b; " + cookie}, Verdict::allowed},
+      {"cookie only", {"127.0.0.1:4000", std::nullopt, std::nullopt, several_cookies}, Verdict::allowed},
       {"own origin", {"127.0.0.1:4000", "http://localhost:4000", token, ""}, Verdict::allowed},
       {"no token", {"127.0.0.1:4000", std::nullopt, std::nullopt, ""}, Verdict::no_token},
       {"wrong token", {"127.0.0.1:4000", std::nullopt, wrong, ""}, Verdict::no_token},

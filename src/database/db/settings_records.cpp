@@ -1,0 +1,143 @@
+#include "database/db/settings_records.h"
+
+#include "util/json_read.h"
+
+namespace velkora {
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+// Reads one member into `out`; false (with `error` set) when it is missing or of the wrong kind.
+template <class T, class Reader>
+bool read_into(const json& object, std::string_view key, Reader reader, T& out, Error& error) {
+  auto read = json_read::field(object, key, reader);
+  if (!read) {
+    error = read.take_error();
+    return false;
+  }
+  out = std::move(read).value();
+  return true;
+}
+
+}  // namespace
+
+ordered_json to_json(const AISettings& s) {
+  return ordered_json{{"platform", s.platform},
+                      {"model", s.model},
+                      {"base_url", s.base_url},
+                      {"api_key", s.api_key},
+                      {"system_prompt", s.system_prompt}};
+}
+
+ordered_json to_json(const VoiceSettings& s) {
+  return ordered_json{{"enable_voice", s.enable_voice}, {"wake_word", s.wake_word},
+                      {"sleep_word", s.sleep_word},     {"stt_engine", s.stt_engine},
+                      {"tts_engine", s.tts_engine},     {"voice_style", s.voice_style}};
+}
+
+ordered_json to_json(const Live2dModelOption& o) {
+  return ordered_json{{"label", o.label},
+                      {"value", o.value},
+                      {"model_path", o.model_path},
+                      {"model_name", o.model_name}};
+}
+
+ordered_json to_json(const Live2dSettings& s) {
+  ordered_json object = ordered_json::object();
+  object["live2d_model_label"] = s.live2d_model_label;
+  object["selected_model_option"] =
+      s.selected_model_option ? to_json(*s.selected_model_option) : nullptr;
+  return object;
+}
+
+ordered_json to_json(const AccountSettings& s) {
+  return ordered_json{{"username", s.username}, {"email", s.email}, {"password", s.password}};
+}
+
+ordered_json to_json(const BackendSettings& s) { return ordered_json{{"port", s.port}}; }
+
+template <>
+Result<AISettings> settings_from_json<AISettings>(const json& value) {
+  if (auto object = json_read::expect_object(value, "an AI settings object"); !object)
+    return object.take_error();
+  AISettings s;
+  Error error;
+  if (read_into(value, "platform", json_read::string, s.platform, error) &&
+      read_into(value, "model", json_read::string, s.model, error) &&
+      read_into(value, "base_url", json_read::string, s.base_url, error) &&
+      read_into(value, "api_key", json_read::string, s.api_key, error) &&
+      read_into(value, "system_prompt", json_read::string, s.system_prompt, error))
+    return s;
+  return error;
+}
+
+template <>
+Result<VoiceSettings> settings_from_json<VoiceSettings>(const json& value) {
+  if (auto object = json_read::expect_object(value, "a voice settings object"); !object)
+    return object.take_error();
+  VoiceSettings s;
+  Error error;
+  if (read_into(value, "enable_voice", json_read::boolean, s.enable_voice, error) &&
+      read_into(value, "wake_word", json_read::string, s.wake_word, error) &&
+      read_into(value, "sleep_word", json_read::string, s.sleep_word, error) &&
+      read_into(value, "stt_engine", json_read::string, s.stt_engine, error) &&
+      read_into(value, "tts_engine", json_read::string, s.tts_engine, error) &&
+      read_into(value, "voice_style", json_read::string, s.voice_style, error))
+    return s;
+  return error;
+}
+
+template <>
+Result<Live2dModelOption> settings_from_json<Live2dModelOption>(const json& value) {
+  if (auto object = json_read::expect_object(value, "a Live2D model option"); !object)
+    return object.take_error();
+  Live2dModelOption o;
+  Error error;
+  if (read_into(value, "label", json_read::string, o.label, error) &&
+      read_into(value, "value", json_read::string, o.value, error) &&
+      read_into(value, "model_path", json_read::string, o.model_path, error) &&
+      read_into(value, "model_name", json_read::string, o.model_name, error))
+    return o;
+  return error;
+}
+
+template <>
+Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
+  if (auto object = json_read::expect_object(value, "a Live2D settings object"); !object)
+    return object.take_error();
+  Live2dSettings s;
+  Error error;
+  if (!read_into(value, "live2d_model_label", json_read::string, s.live2d_model_label, error))
+    return error;
+  auto option = json_read::optional_field(value, "selected_model_option",
+                                          settings_from_json<Live2dModelOption>);
+  if (!option) return option.take_error();
+  s.selected_model_option = std::move(option).value();
+  return s;
+}
+
+template <>
+Result<AccountSettings> settings_from_json<AccountSettings>(const json& value) {
+  if (auto object = json_read::expect_object(value, "an account settings object"); !object)
+    return object.take_error();
+  AccountSettings s;
+  Error error;
+  if (read_into(value, "username", json_read::string, s.username, error) &&
+      read_into(value, "email", json_read::string, s.email, error) &&
+      read_into(value, "password", json_read::string, s.password, error))
+    return s;
+  return error;
+}
+
+template <>
+Result<BackendSettings> settings_from_json<BackendSettings>(const json& value) {
+  if (auto object = json_read::expect_object(value, "a backend settings object"); !object)
+    return object.take_error();
+  BackendSettings s;
+  Error error;
+  if (read_into(value, "port", json_read::uint16, s.port, error)) return s;
+  return error;
+}
+
+}  // namespace velkora

@@ -1,0 +1,107 @@
+#pragma once
+// The five settings records, each stored as JSON text under its own key, and their conversions.
+// Reading ignores unknown members; writing gives compact JSON with members in declaration order.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "util/result.h"
+
+namespace velkora {
+
+struct AISettings {
+  std::string platform;
+  std::string model;
+  std::string base_url;
+  std::string api_key;  // protected at rest
+  std::string system_prompt;
+};
+
+struct VoiceSettings {
+  bool enable_voice = false;
+  std::string wake_word;
+  std::string sleep_word;
+  std::string stt_engine;
+  std::string tts_engine;
+  std::string voice_style;
+};
+
+struct Live2dModelOption {
+  std::string label;
+  std::string value;
+  std::string model_path;
+  std::string model_name;
+};
+
+struct Live2dSettings {
+  std::string live2d_model_label;
+  std::optional<Live2dModelOption> selected_model_option;  // written as null when none
+};
+
+struct AccountSettings {
+  std::string username;
+  std::string email;
+  std::string password;  // protected at rest
+};
+
+struct BackendSettings {
+  std::uint16_t port = 0;
+};
+
+// The key each record is stored under.
+template <class R>
+inline constexpr std::string_view settings_key = {};
+template <>
+inline constexpr std::string_view settings_key<AISettings> = "ai_settings";
+template <>
+inline constexpr std::string_view settings_key<VoiceSettings> = "voice_settings";
+template <>
+inline constexpr std::string_view settings_key<Live2dSettings> = "live2d_settings";
+template <>
+inline constexpr std::string_view settings_key<AccountSettings> = "account_settings";
+template <>
+inline constexpr std::string_view settings_key<BackendSettings> = "backend_settings";
+
+// Each record as a JSON object, members in declaration order.
+nlohmann::ordered_json to_json(const AISettings& settings);
+nlohmann::ordered_json to_json(const VoiceSettings& settings);
+nlohmann::ordered_json to_json(const Live2dModelOption& option);
+nlohmann::ordered_json to_json(const Live2dSettings& settings);
+nlohmann::ordered_json to_json(const AccountSettings& settings);
+nlohmann::ordered_json to_json(const BackendSettings& settings);
+
+// Reads record R from JSON; a failure names the member, e.g. "missing field `system_prompt`".
+template <class R>
+Result<R> settings_from_json(const nlohmann::json& value);
+template <>
+Result<AISettings> settings_from_json<AISettings>(const nlohmann::json& value);
+template <>
+Result<VoiceSettings> settings_from_json<VoiceSettings>(const nlohmann::json& value);
+template <>
+Result<Live2dModelOption> settings_from_json<Live2dModelOption>(const nlohmann::json& value);
+template <>
+Result<Live2dSettings> settings_from_json<Live2dSettings>(const nlohmann::json& value);
+template <>
+Result<AccountSettings> settings_from_json<AccountSettings>(const nlohmann::json& value);
+template <>
+Result<BackendSettings> settings_from_json<BackendSettings>(const nlohmann::json& value);
+
+// Calls visit(std::type_identity<R>{}) with the record type stored under `key`; none for a key
+// that holds no settings record.
+template <class Visitor>
+auto visit_settings_type(std::string_view key, Visitor&& visit)
+    -> std::optional<decltype(visit(std::type_identity<AISettings>{}))> {
+  if (key == settings_key<AISettings>) return visit(std::type_identity<AISettings>{});
+  if (key == settings_key<VoiceSettings>) return visit(std::type_identity<VoiceSettings>{});
+  if (key == settings_key<Live2dSettings>) return visit(std::type_identity<Live2dSettings>{});
+  if (key == settings_key<AccountSettings>) return visit(std::type_identity<AccountSettings>{});
+  if (key == settings_key<BackendSettings>) return visit(std::type_identity<BackendSettings>{});
+  return std::nullopt;
+}
+
+}  // namespace velkora

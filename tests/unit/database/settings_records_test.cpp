@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "database/db/settings_records.h"
+
+namespace velkora {
+namespace {
+
+using nlohmann::json;
+
+// Reads `input` as the record stored under `key` and writes it back; the reader's error instead
+// when it does not convert.
+std::string round_trip(std::string_view key, const char* input) {
+  auto text = visit_settings_type(key, [&]<class R>(std::type_identity<R>) -> std::string {
+    auto record = settings_from_json<R>(json::parse(input));
+    return record.ok() ? to_json(*record).dump() : "error: " + record.error();
+  });
+  return text.value_or("unknown key");
+}
+
+struct Case {
+  const char* key;
+  const char* input;
+  const char* result;  // the written JSON, or "error: " and the reader's message
+};
+
+TEST(SettingsRecords, WrittenCompactInDeclarationOrder) {
+  const Case cases[] = {
+      {"ai_settings",
+       R"({"system_prompt":"be kind","api_key":"k","base_url":"u","model":"m","platform":"p"})",
+       R"({"platform":"p","model":"m","base_url":"u","api_key":"k","system_prompt":"be kind"})"},
+      {"voice_settings",
+       R"({"voice_style":"s","tts_engine":"t","stt_engine":"w","sleep_word":"晚安",)"
+       R"("wake_word":"你好","enable_voice":true})",
+       R"({"enable_voice":true,"wake_word":"你好","sleep_word":"晚安","stt_engine":"w",)"
+       R"("tts_engine":"t","voice_style":"s"})"},
+      {"live2d_settings", R"({"live2d_model_label":"Hiyori"})",
+       R"({"live2d_model_label":"Hiyori","selected_model_option":null})"},
+      {"live2d_settings", R"({"live2d_model_label":"Hiyori","selected_model_option":null})",
+       R"({"live2d_model_label":"Hiyori","selected_model_option":null})"},
+      {"live2d_settings",
+       R"({"selected_model_option":{"model_name":"n","model_path":"p","value":"v","label":"l",)"
+       R"("x":1},"live2d_model_label":"H"})",
+       R"({"live2d_model_label":"H","selected_model_option":{"label":"l","value":"v",)"
+       R"("model_path":"p","model_name":"n"}})"},
+      {"account_settings", R"({"password":"pw","email":"e","username":"u","remember":true})",
+       R"({"username":"u","email":"e","password":"pw"})"},
+      {"backend_settings", R"({"port":0,"host":"ignored"})", R"({"port":0})"},
+      {"backend_settings", R"({"port":65535})", R"({"port":65535})"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(round_trip(c.key, c.input), c.result) << c.key << " " << c.input;
+}
+
+TEST(SettingsRecords, ReaderNamesTheFaultyMember) {
+  const Case cases[] = {
+      {"ai_settings", R"({"platform":"p","model":"m","base_url":"u","api_key":"k"})",
+       "error: missing field `system_prompt`"},
+      {"ai_settings",
+       R"({"platform":1,"model":"m","base_url":"u","api_key":"k","system_prompt":"s"})",
+       "error: field `platform`: invalid type: integer `1`, expected a string"},
+      {"voice_settings",
+       R"({"wake_word":"a","sleep_word":"b","stt_engine":"c","tts_engine":"d","voice_style":"e"})",
+       "error: missing field `enable_voice`"},
+      {"voice_settings",
+       R"({"enable_voice":"yes","wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e"})",
+       "error: field `enable_voice`: invalid type: string \"yes\", expected a boolean"},
+      {"live2d_settings", R"({"selected_model_option":null})",
+       "error: missing field `live2d_model_label`"},
+      {"live2d_settings",
+       R"({"live2d_model_label":"H",)"
+       R"("selected_model_option":{"label":"l","value":"v","model_path":"p"}})",
+       "error: field `selected_model_option`: missing field `model_name`"},
+      {"live2d_settings", R"({"live2d_model_label":"H","selected_model_option":"Hiyori"})",
+       "error: field `selected_model_option`: invalid type: string \"Hiyori\", expected a Live2D "
+       "model option"},
+      {"account_settings", R"({"username":"u","email":"e"})", "error: missing field `password`"},
+      {"account_settings", R"({"username":"u","email":null,"password":"p"})",
+       "error: field `email`: invalid type: null, expected a string"},
+      {"backend_settings", R"({})", "error: missing field `port`"},
+      {"backend_settings", R"({"port":70000})",
+       "error: field `port`: invalid value: integer `70000`, expected an integer from 0 to 65535"},
+      {"backend_settings", R"({"port":-1})",
+       "error: field `port`: invalid value: integer `-1`, expected an integer from 0 to 65535"},
+      {"backend_settings", R"({"port":5.0})",
+       "error: field `port`: invalid type: floating point `5.0`, expected an integer from 0 to "
+       "65535"},
+      {"backend_settings", R"({"port":"8888"})",
+       "error: field `port`: invalid type: string \"8888\", expected an integer from 0 to 65535"},
+      {"backend_settings", R"([8888])",
+       "error: invalid type: an array, expected a backend settings object"},
+      {"ai_settings", R"(null)", "error: invalid type: null, expected an AI settings object"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(round_trip(c.key, c.input), c.result) << c.key << " " << c.input;
+}
+
+TEST(SettingsRecords, OnlyTheFiveKeysHoldRecords) {
+  for (const char* key : {"", "AI_SETTINGS", "ai_settings ", "chat_settings"})
+    EXPECT_EQ(round_trip(key, "{}"), "unknown key") << '"' << key << '"';
+}
+
+}  // namespace
+}  // namespace velkora
