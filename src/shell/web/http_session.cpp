@@ -77,7 +77,6 @@ Response asset_response(const Request& request, const EmbeddedAsset& asset) {
     response.body() = std::move(contents).value();
   }
   response.prepare_payload();
-  if (request.method() == http::verb::head) response.body().clear();
   return response;
 }
 
@@ -122,6 +121,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void handle(Request request) {
+    set_cookie_ = false;  // decided anew for each request on a kept-alive connection
     auto target = parse_target(request.target());
     if (!target) {
       write(text_response(request, http::status::bad_request, "Bad request target"));
@@ -147,7 +147,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       upgrade_to_bridge(std::move(request), *target);
       return;
     }
-    write(route(request, target->segments));
+    Response response = route(request, target->segments);
+    if (request.method() == http::verb::head) response.body().clear();  // keeps Content-Length
+    write(std::move(response));
   }
 
   Response route(const Request& request, const std::vector<std::string>& segments) {
