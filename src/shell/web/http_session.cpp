@@ -230,6 +230,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 }  // namespace
 
 void serve_connection(ShellCore& core, boost::asio::ip::tcp::socket socket) {
+  // Answers go out whole at once; waiting to coalesce them only stalls large ones.
+  boost::system::error_code ignored;
+  socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
   std::make_shared<HttpSession>(core, std::move(socket))->start();
 }
 

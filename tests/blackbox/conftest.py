@@ -1,0 +1,415 @@
+"""Harness for driving the real executable through its web shell.
+
+Each run gets its own install: a copy of the executable in a temporary directory (the database
+is created beside it) with private XDG_RUNTIME_DIR and XDG_DATA_HOME, started with --web.
+HTTP goes through http.client, which sends paths and headers exactly as written; the bridge is an
+aiohttp WebSocket driven from one event-loop thread shared by the whole session.
+"""
+
+import asyncio
+import http.client
+import json
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+from dataclasses import dataclass
+from pathlib import Path
+
+import aiohttp
+import pytest
+
+START_TIMEOUT = 15.0
+EXIT_TIMEOUT = 15.0
+ANSWER_TIMEOUT = 15.0
+WAIT_TIMEOUT = 5.0
+
+URL_LINE = re.compile(r"^Web shell: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64})$")
+REPO = Path(__file__).resolve().parents[2]
+
+
+# --- one event loop for every bridge -------------------------------------------------------------
+
+class EventLoopThread:
+    def __init__(self):
+        self.loop = asyncio.new_event_loop()
+        self._thread = threading.Thread(target=self.loop.run_forever, name="bridge-loop", daemon=True)
+        self._thread.start()
+
+    def run(self, coro, timeout=ANSWER_TIMEOUT):
+        return asyncio.run_coroutine_threadsafe(coro, self.loop).result(timeout)
+
+    def close(self):
+        self.loop.call_soon_threadsafe(self.loop.stop)
+        self._thread.join(5)
+
+
+class Bridge:
+    """One page's bridge connection. Answers are matched to calls by id; anything else (answers
+    with "id": null, answers to no pending call, events) is kept in `stray`."""
+
+    def __init__(self, loop: EventLoopThread, url: str):
+        self._loop = loop
+        self._next_id = 0
+        self._pending = {}
+        self.stray = []
+        self.close_code = None
+        loop.run(self._open(url))
+
+    async def _open(self, url):
+        self._session = aiohttp.ClientSession()
+        try:
+            self._ws = await self._session.ws_connect(url, max_msg_size=0, autoping=True)
+        except BaseException:
+            await self._session.close()
+            raise
+        self._strays = asyncio.Queue()
+        self._reader = asyncio.create_task(self._read())
+
+    async def _read(self):
+        try:
+            async for message in self._ws:
+                if message.type != aiohttp.WSMsgType.TEXT:
+                    continue
+                answer = json.loads(message.data)
+                future = self._pending.pop(answer.get("id"), None)
+                if future is not None and not future.done():
+                    future.set_result(answer)
+                else:
+                    self.stray.append(answer)
+                    self._strays.put_nowait(answer)
+        finally:
+            self.close_code = self._ws.close_code
+            for future in self._pending.values():
+                if not future.done():
+                    future.set_exception(ConnectionError(f"bridge closed (code {self.close_code})"))
+            self._pending.clear()
+
+    async def _call(self, cmd, args):
+        self._next_id += 1
+        call_id = self._next_id
+        future = asyncio.get_running_loop().create_future()
+        self._pending[call_id] = future
+        message = {"id": call_id, "cmd": cmd}
+        if args is not None:
+            message["args"] = args
+        await self._ws.send_str(json.dumps(message))
+        try:
+            answer = await asyncio.wait_for(future, ANSWER_TIMEOUT)
+        except asyncio.TimeoutError:
+            raise AssertionError(f"no answer to {message}") from None
+        assert answer["id"] == call_id, f"{message} answered with {answer}"
+        assert ("ok" in answer) != ("error" in answer), f"{message} answered with {answer}"
+        return answer
+
+    async def calls(self, calls):
+        """Coroutine: sends every (cmd, args) before waiting; the answers in the order of `calls`."""
+        return await asyncio.gather(*(self._call(cmd, args) for cmd, args in calls))
+
+    def call(self, cmd, args=None):
+        """The answer object, {"id", "ok"} or {"id", "error"}."""
+        return self._loop.run(self._call(cmd, args))
+
+    def call_many(self, calls):
+        """Sends every (cmd, args) before waiting; the answers in the order of `calls`."""
+        return self._loop.run(self.calls(calls))
+
+    def send_raw(self, data):
+        """Sends one frame as given: str as a text frame, bytes as a binary frame."""
+        send = self._ws.send_str if isinstance(data, str) else self._ws.send_bytes
+        self._loop.run(send(data))
+
+    def next_stray(self):
+        """The next message that answered no pending call."""
+        async def take():
+            return await asyncio.wait_for(self._strays.get(), ANSWER_TIMEOUT)
+        return self._loop.run(take())
+
+    def wait_closed(self):
+        """The close code once the shell has closed the connection."""
+        self._loop.run(asyncio.wait_for(asyncio.shield(self._reader), ANSWER_TIMEOUT))
+        return self.close_code
+
+    def close(self):
+        async def shut():
+            await self._ws.close()
+            await self._session.close()
+        self._loop.run(shut())
+
+
+# --- an install and a running copy ---------------------------------------------------------------
+
+@dataclass
+class Install:
+    """A private copy of the executable with its own runtime and data directories."""
+
+    root: Path
+
+    @property
+    def exe(self) -> Path:
+        return self.root / "app" / "velkora"
+
+    @property
+    def database(self) -> Path:
+        return self.root / "app" / "velkora.db"
+
+    def env(self):
+        env = dict(os.environ)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
+        env["XDG_DATA_HOME"] = str(self.root / "data")
+        return env
+
+    @staticmethod
+    def create(root: Path, executable: Path) -> "Install":
+        install = Install(root)
+        install.exe.parent.mkdir(parents=True)
+        shutil.copy2(executable, install.exe)
+        (root / "rt").mkdir(mode=0o700)
+        (root / "data").mkdir()
+        return install
+
+
+@dataclass
+class Response:
+    status: int
+    headers: http.client.HTTPMessage
+    body: bytes
+
+    def json(self):
+        return json.loads(self.body)
+
+
+class Velkora:
+    """One running copy of the application."""
+
+    def __init__(self, loop: EventLoopThread, install: Install, *args: str):
+        self.install = install
+        self._loop = loop
+        self.lines = []   # standard output, line by line
+        self.errors = []  # standard error, line by line
+        self._seen = threading.Condition()
+        self._bridges = {}
+        self._opened = []
+        self.process = subprocess.Popen(
+            [str(install.exe), "--web", *args], cwd=install.exe.parent, env=install.env(),
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            text=True, encoding="utf-8", errors="replace")
+        self._readers = [
+            threading.Thread(target=self._collect, args=(self.process.stdout, self.lines), daemon=True),
+            threading.Thread(target=self._collect, args=(self.process.stderr, self.errors), daemon=True),
+        ]
+        for reader in self._readers:
+            reader.start()
+        try:
+            self.port, self.token = self._await_url()
+        except BaseException:
+            self.kill()
+            raise
+        self.base = f"http://127.0.0.1:{self.port}"
+
+    def _collect(self, stream, into):
+        for line in stream:
+            with self._seen:
+                into.append(line.rstrip("\n"))
+                self._seen.notify_all()
+
+    def _await_url(self):
+        deadline = time.monotonic() + START_TIMEOUT
+        with self._seen:
+            while True:
+                for line in self.lines:
+                    if match := URL_LINE.match(line):
+                        return int(match.group(1)), match.group(2)
+                left = deadline - time.monotonic()
+                if left <= 0 or self.process.poll() is not None:
+                    break
+                self._seen.wait(min(left, 0.1))
+        raise AssertionError(
+            f"no web shell address within {START_TIMEOUT} s (exit code {self.process.poll()});\n"
+            f"stdout: {self.lines}\nstderr: {self.errors}")
+
+    # Output.
+
+    def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
+        """Waits until a line of standard output contains `text`; returns that line."""
+        deadline = time.monotonic() + timeout
+        with self._seen:
+            while True:
+                found = next((line for line in self.lines if text in line), None)
+                if found is not None:
+                    return found
+                left = deadline - time.monotonic()
+                assert left > 0, f"no output line containing {text!r}; stdout: {self.lines}"
+                self._seen.wait(min(left, 0.1))
+
+    # HTTP.
+
+    def request(self, method, path, headers=None, token=True):
+        """Sends `path` verbatim (plus token=… in the query unless `token` is False). Headers
+        default to the right Host and nothing else; a header given as None is left out."""
+        if token:
+            path += ("&" if "?" in path else "?") + "token=" + self.token
+        sent = {"Host": f"127.0.0.1:{self.port}"}
+        sent.update(headers or {})
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=ANSWER_TIMEOUT)
+        try:
+            connection.putrequest(method, path, skip_host=True, skip_accept_encoding=True)
+            for name, value in sent.items():
+                if value is not None:
+                    connection.putheader(name, value)
+            connection.endheaders()
+            answer = connection.getresponse()
+            return Response(answer.status, answer.headers, answer.read())
+        finally:
+            connection.close()
+
+    def get(self, path, headers=None, token=True):
+        return self.request("GET", path, headers, token)
+
+    def post(self, path, headers=None, token=True):
+        return self.request("POST", path, headers, token)
+
+    def windows(self):
+        """The window list as {label: window}."""
+        answer = self.get("/windows")
+        assert answer.status == 200, f"GET /windows: {answer}"
+        return {window["label"]: window for window in answer.json()}
+
+    def wait_for_window(self, label, what, predicate, timeout=WAIT_TIMEOUT):
+        """Polls /windows until window `label` satisfies `predicate`; returns it."""
+        deadline = time.monotonic() + timeout
+        while True:
+            window = self.windows().get(label)
+            if window is not None and predicate(window):
+                return window
+            assert time.monotonic() < deadline, f"window {label} never {what}; last seen: {window}"
+            time.sleep(0.02)
+
+    # Bridge.
+
+    def bridge_url(self, label="main", token=True):
+        url = f"ws://127.0.0.1:{self.port}/bridge?label={label}"
+        return url + f"&token={self.token}" if token else url
+
+    def bridge(self, label="main"):
+        """A new bridge connection for the page in window `label`."""
+        bridge = Bridge(self._loop, self.bridge_url(label))
+        self._opened.append(bridge)
+        return bridge
+
+    def call(self, cmd, args=None, label="main"):
+        """The answer to one call over this copy's bridge for `label` (opened on first use)."""
+        if label not in self._bridges:
+            self._bridges[label] = self.bridge(label)
+        return self._bridges[label].call(cmd, args)
+
+    def ok(self, cmd, args=None, label="main"):
+        """The result of a call that must succeed."""
+        answer = self.call(cmd, args, label)
+        assert "error" not in answer, f"{cmd} {args} from {label} failed: {answer}"
+        return answer["ok"]
+
+    # Ending.
+
+    def close_bridges(self):
+        for bridge in self._opened:
+            try:
+                bridge.close()
+            except Exception:
+                pass  # already closed by the shell
+        self._opened.clear()
+        self._bridges.clear()
+
+    def quit(self):
+        """Quits through the tray menu; returns the exit code."""
+        self.close_bridges()
+        if self.process.poll() is None:
+            try:
+                self.post("/tray/menu/quit")
+            except OSError:
+                pass
+        try:
+            code = self.process.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise AssertionError(f"still running {EXIT_TIMEOUT} s after quit; stdout: {self.lines}")
+        for reader in self._readers:
+            reader.join(5)
+        return code
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+
+
+class Launcher:
+    """Starts copies and makes sure each one ends, cleanly, when the test is over."""
+
+    def __init__(self, loop: EventLoopThread):
+        self._loop = loop
+        self._running = []
+
+    def start(self, install: Install, *args: str) -> Velkora:
+        app = Velkora(self._loop, install, *args)
+        self._running.append(app)
+        return app
+
+    def stop_all(self):
+        problems = []
+        for app in self._running:
+            if app.process.returncode is not None:
+                app.close_bridges()
+                continue  # the test ended it and judged the exit itself
+            code = app.quit()
+            if code != 0:
+                problems.append(f"exit code {code} after quit; stderr: {app.errors[-40:]}")
+        self._running.clear()
+        assert not problems, "\n".join(problems)
+
+
+# --- fixtures ------------------------------------------------------------------------------------
+
+@pytest.fixture(scope="session")
+def velkora_exe():
+    exe = Path(os.environ.get("VELKORA_EXE", REPO / "build" / "velkora"))
+    if not exe.is_file():
+        pytest.exit(f"no executable at {exe}: build it, or set VELKORA_EXE", returncode=2)
+    return exe
+
+
+@pytest.fixture(scope="session")
+def event_loop_thread():
+    loop = EventLoopThread()
+    yield loop
+    loop.close()
+
+
+@pytest.fixture
+def install(tmp_path, velkora_exe):
+    return Install.create(tmp_path, velkora_exe)
+
+
+@pytest.fixture
+def launcher(event_loop_thread):
+    launcher = Launcher(event_loop_thread)
+    yield launcher
+    launcher.stop_all()
+
+
+@pytest.fixture
+def app(launcher, install):
+    """A freshly started copy with an empty database."""
+    return launcher.start(install)
+
+
+@pytest.fixture(scope="module")
+def shared_app(tmp_path_factory, velkora_exe, event_loop_thread):
+    """One copy for a whole module of tests that do not depend on each other's data."""
+    launcher = Launcher(event_loop_thread)
+    yield launcher.start(Install.create(tmp_path_factory.mktemp("shared"), velkora_exe))
+    launcher.stop_all()
