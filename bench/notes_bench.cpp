@@ -91,11 +91,9 @@ void BM_ListNotes_1000of1001_AsBridgeText(benchmark::State& state) {
   for (auto _ : state) {
     auto page = db->list_notes(1, page_size);
     if (!page) return state.SkipWithError(page.error().c_str());
-    nlohmann::json data = nlohmann::json::array();
-    for (const auto& note : page->data) data.push_back(nlohmann::json(velkora::to_json(note)));
     nlohmann::ordered_json answer;
     answer["id"] = 1;
-    answer["ok"] = nlohmann::json{{"data", std::move(data)}, {"total", page->total}};
+    answer["ok"] = velkora::to_json(*page);
     std::string text = answer.dump();
     benchmark::DoNotOptimize(text);
   }

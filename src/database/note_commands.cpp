@@ -15,9 +15,7 @@ CommandResult get_notes_command(const CommandContext& ctx) {
   if (!db) return db.take_error();
   auto notes = (*db)->list_notes(*page, *limit);
   if (!notes) return notes.take_error();
-  ordered_json data = ordered_json::array();
-  for (const Note& note : notes->data) data.push_back(to_json(note));
-  return ordered_json{{"data", std::move(data)}, {"total", notes->total}};
+  return to_json(*notes);
 }
 
 CommandResult get_note_command(const CommandContext& ctx) {

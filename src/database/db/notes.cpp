@@ -95,6 +95,15 @@ nlohmann::ordered_json to_json(const Note& note) {
   };
 }
 
+nlohmann::ordered_json to_json(const NotePage& page) {
+  nlohmann::ordered_json data = nlohmann::ordered_json::array();
+  for (const Note& note : page.data) data.push_back(to_json(note));
+  nlohmann::ordered_json object;
+  object["data"] = std::move(data);
+  object["total"] = page.total;
+  return object;
+}
+
 Result<NoteCreate> note_create_from_json(const nlohmann::json& value) {
   if (auto object = json_read::expect_object(value, "a note object"); !object)
     return object.take_error();

@@ -47,6 +47,9 @@ struct NoteUpdate {
 // updated_at.
 nlohmann::ordered_json to_json(const Note& note);
 
+// The page as {"data": [notes…], "total": n}.
+nlohmann::ordered_json to_json(const NotePage& page);
+
 // Reads {title, content, bg_color}, all strings and all required.
 Result<NoteCreate> note_create_from_json(const nlohmann::json& value);
 
