@@ -11,29 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "database/db/database.h"
+#include "temp_dir.h"
 
 namespace {
 
 using velkora::Database;
 using velkora::NoteCreate;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velkora-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using velkora::test::TempDir;
 
 // A note of the size a sticky note usually has.
 NoteCreate sample_note(int n) {
