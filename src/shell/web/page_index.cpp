@@ -21,7 +21,7 @@ std::string escape_html(std::string_view text) {
 
 std::string page_index_html(const WebWindows& windows) {
   std::string html =
-      "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Velkora</title>"
+      "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Velkora</title><link rel=\"icon\" href=\"data:,\">"
       "<style>body{font:15px system-ui,sans-serif;margin:2rem;color:#1f2d2b}"
       "a{color:#13837a}li{margin:.3rem 0}.hidden{color:#8a9593}</style></head><body>"
       "<h1>Velkora windows</h1><ul>";
