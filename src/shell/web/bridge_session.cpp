@@ -43,7 +43,7 @@ void BridgeSession::start(beast::http::request<beast::http::string_body> request
   socket_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return;
     self->open_ = true;
-    self->core_.bridges.push_back(self);
+    self->core_.add_bridge(self);
     self->read_next();
     if (!self->outbox_.empty()) self->write_next();
   });

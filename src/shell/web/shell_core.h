@@ -33,6 +33,8 @@ struct ShellCore {
 
   // Raises a close request for `label` as a window's close button would.
   Result<void> request_close(const std::string& label);
+  // Registers an open bridge for broadcasts, forgetting the ones that have closed.
+  void add_bridge(const std::shared_ptr<BridgeSession>& bridge);
   // Sends one text message to every open bridge.
   void broadcast(const std::string& text);
 };

@@ -174,8 +174,12 @@ Result<void> ShellCore::request_close(const std::string& label) {
   return {};
 }
 
+void ShellCore::add_bridge(const std::shared_ptr<BridgeSession>& bridge) {
+  std::erase_if(bridges, [](const std::weak_ptr<BridgeSession>& known) { return known.expired(); });
+  bridges.push_back(bridge);
+}
+
 void ShellCore::broadcast(const std::string& text) {
-  std::erase_if(bridges, [](const std::weak_ptr<BridgeSession>& bridge) { return bridge.expired(); });
   for (const auto& weak : bridges) {
     if (auto bridge = weak.lock()) bridge->send(text);
   }
