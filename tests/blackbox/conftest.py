@@ -18,6 +18,11 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
+import socket
+import stat
+import urllib.request
+from dataclasses import field
+
 import aiohttp
 import pytest
 
@@ -146,10 +151,15 @@ class Install:
     """A private copy of the executable with its own runtime and data directories."""
 
     root: Path
+    extra_env: dict = field(default_factory=dict)
 
     @property
     def exe(self) -> Path:
         return self.root / "app" / "velkora"
+
+    @property
+    def bin(self) -> Path:
+        return self.root / "app" / "bin"
 
     @property
     def database(self) -> Path:
@@ -161,6 +171,9 @@ class Install:
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
         env["XDG_DATA_HOME"] = str(self.root / "data")
+        # The companion service runs on Debian's python3, which has aiohttp.
+        env["PATH"] = "/usr/bin:" + env.get("PATH", "")
+        env.update(self.extra_env)
         return env
 
     @staticmethod
@@ -374,6 +387,104 @@ class Launcher:
 
 # --- fixtures ------------------------------------------------------------------------------------
 
+# --- a stand-in companion service in bin/ ----------------------------------------------------------
+
+FAKE_SERVICE = Path(__file__).resolve().parent / "fake_service.py"
+
+
+def free_port() -> int:
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class FakeService:
+    """fake_service.py placed in an install's bin/: what it is told to do and what it recorded."""
+
+    def __init__(self, install: Install, port: int):
+        self.install = install
+        self.bin = install.bin
+        self.port = port
+        self.bin.mkdir(exist_ok=True)
+        self.control = {}
+
+    def place_script(self):
+        shutil.copy(FAKE_SERVICE, self.bin / "run_server.py")
+        return self
+
+    def place_executable(self):
+        frozen = self.bin / "run_server"
+        shutil.copy(FAKE_SERVICE, frozen)
+        frozen.chmod(frozen.stat().st_mode | stat.S_IXUSR)
+        return self
+
+    def configure(self, **control):
+        """Start behaviour: start="serve" | "exit" (exit_code=N) | "never_listen" | "grandchild"."""
+        self.control.update(control)
+        (self.bin / "fake_service.json").write_text(json.dumps(self.control))
+
+    def answer(self, path, status=200, body="", delay=0.0, raw=False):
+        """What requests to `path` get from now on; `raw` sends body's code points as bytes."""
+        routes = dict(self.control.get("routes", {}))
+        routes[path] = {"status": status, "body": body, "delay": delay, "bytes": raw}
+        self.configure(routes=routes)
+
+    def records(self, event=None):
+        try:
+            lines = (self.bin / "fake_service.log.jsonl").read_text().splitlines()
+        except FileNotFoundError:
+            return []
+        entries = [json.loads(line) for line in lines]
+        return [e for e in entries if event is None or e["event"] == event]
+
+    def requests(self, path=None):
+        return [r for r in self.records("request") if path is None or r["path"] == path]
+
+    def wait_for_records(self, event, count=1, timeout=WAIT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while len(found := self.records(event)) < count:
+            assert time.monotonic() < deadline, f"{count} {event} records expected; have {self.records()}"
+            time.sleep(0.02)
+        return found
+
+    def test_call(self, path, body=None, port=None):
+        """Calls the stand-in's own /test/ endpoints; the decoded answer, if any."""
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(f"http://127.0.0.1:{port or self.port}{path}", data=data,
+                                         method="POST" if data is not None else "GET")
+        with urllib.request.urlopen(request, timeout=ANSWER_TIMEOUT) as answer:
+            text = answer.read()
+            return json.loads(text) if text else None
+
+    def push(self, *steps):
+        """Sends frames on every open WebSocket: {"text": ...}, {"binary": ...}, {"close": code}, ..."""
+        self.test_call("/test/push", list(steps))
+
+    def wait_for_sockets(self, count, timeout=WAIT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while (open_now := self.test_call("/test/sockets")) != count:
+            assert time.monotonic() < deadline, f"{count} open WebSockets expected, {open_now} open"
+            time.sleep(0.02)
+
+
+def process_ended(pid: int) -> bool:
+    """Gone, or a zombie nobody has reaped yet: no process runs under that id any more."""
+    try:
+        state = Path(f"/proc/{pid}/stat").read_text().rsplit(") ", 1)[1][0]
+    except (FileNotFoundError, ProcessLookupError):
+        return True
+    return state == "Z"
+
+
+def wait_until_ended(pid: int, timeout=WAIT_TIMEOUT) -> bool:
+    deadline = time.monotonic() + timeout
+    while not process_ended(pid):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
 @pytest.fixture(scope="session")
 def velkora_exe():
     exe = Path(os.environ.get("VELKORA_EXE", REPO / "build" / "velkora"))
@@ -399,6 +510,24 @@ def launcher(event_loop_thread):
     launcher = Launcher(event_loop_thread)
     yield launcher
     launcher.stop_all()
+
+
+@pytest.fixture
+def service_install(launcher, install):
+    """An install whose saved service port is a free one (so no test touches 8888), with an empty
+    bin/ for a stand-in service."""
+    first = launcher.start(install)
+    port = free_port()
+    first.ok("save_settings", {"key": "backend_settings", "settings": {"port": port}})
+    assert first.quit() == 0
+    install.service = FakeService(install, port)
+    return install
+
+
+@pytest.fixture
+def fake_service(service_install):
+    """The stand-in service as bin/run_server.py, serving; started by the app at its start."""
+    return service_install.service.place_script()
 
 
 @pytest.fixture
