@@ -27,6 +27,7 @@ import aiohttp
 import pytest
 
 START_TIMEOUT = 15.0
+READY_TIMEOUT = 10.0  # the service gets 50 × 100 ms to answer; more here for a busy machine
 EXIT_TIMEOUT = 15.0
 ANSWER_TIMEOUT = 15.0
 WAIT_TIMEOUT = 5.0
@@ -92,7 +93,7 @@ class Bridge:
                     future.set_exception(ConnectionError(f"bridge closed (code {self.close_code})"))
             self._pending.clear()
 
-    async def _call(self, cmd, args):
+    async def _call(self, cmd, args, timeout=ANSWER_TIMEOUT):
         self._next_id += 1
         call_id = self._next_id
         future = asyncio.get_running_loop().create_future()
@@ -102,7 +103,7 @@ class Bridge:
             message["args"] = args
         await self._ws.send_str(json.dumps(message))
         try:
-            answer = await asyncio.wait_for(future, ANSWER_TIMEOUT)
+            answer = await asyncio.wait_for(future, timeout)
         except asyncio.TimeoutError:
             raise AssertionError(f"no answer to {message}") from None
         assert answer["id"] == call_id, f"{message} answered with {answer}"
@@ -113,9 +114,9 @@ class Bridge:
         """Coroutine: sends every (cmd, args) before waiting; the answers in the order of `calls`."""
         return await asyncio.gather(*(self._call(cmd, args) for cmd, args in calls))
 
-    def call(self, cmd, args=None):
+    def call(self, cmd, args=None, timeout=ANSWER_TIMEOUT):
         """The answer object, {"id", "ok"} or {"id", "error"}."""
-        return self._loop.run(self._call(cmd, args))
+        return self._loop.run(self._call(cmd, args, timeout), timeout + 1)
 
     def call_many(self, calls):
         """Sends every (cmd, args) before waiting; the answers in the order of `calls`."""
@@ -314,11 +315,11 @@ class Velkora:
         self._opened.append(bridge)
         return bridge
 
-    def call(self, cmd, args=None, label="main"):
+    def call(self, cmd, args=None, label="main", timeout=ANSWER_TIMEOUT):
         """The answer to one call over this copy's bridge for `label` (opened on first use)."""
         if label not in self._bridges:
             self._bridges[label] = self.bridge(label)
-        return self._bridges[label].call(cmd, args)
+        return self._bridges[label].call(cmd, args, timeout)
 
     def ok(self, cmd, args=None, label="main"):
         """The result of a call that must succeed."""
@@ -528,6 +529,14 @@ def service_install(launcher, install):
 def fake_service(service_install):
     """The stand-in service as bin/run_server.py, serving; started by the app at its start."""
     return service_install.service.place_script()
+
+
+@pytest.fixture
+def served(launcher, fake_service):
+    """(app, stand-in service): a copy whose service has started and had its settings pushed."""
+    app = launcher.start(fake_service.install)
+    app.wait_for_line("[Python Server] 配置同步成功", READY_TIMEOUT)
+    return app, fake_service
 
 
 @pytest.fixture

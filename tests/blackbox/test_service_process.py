@@ -6,9 +6,7 @@ import time
 
 import pytest
 
-from conftest import free_port, process_ended, wait_until_ended
-
-READY_TIMEOUT = 10.0  # the service gets 50 × 100 ms; more here for a busy machine
+from conftest import READY_TIMEOUT, free_port, process_ended, wait_until_ended
 
 
 def started_pids(service):
