@@ -16,7 +16,8 @@ grandchild's pid ({"event": "grandchild", "pid"}).
 
 Tests drive the WebSocket from outside through /test/* on the same port:
     POST /test/push   [{"text": "..."} | {"binary": "..."} | {"close": 1000} | {"abort": true}
-                       | {"big": n} | {"ping": true}, ...]  to every open WebSocket, in order
+                       | {"big": n} | {"ping": true}, ...]  to every open WebSocket, in order, or
+                      to the n-th opened of those still open when the step has "socket": n
     POST /test/flood  {"count": n}: n small "assistant_chunk" events, each carrying its sequence
                       number and the monotonic clock in ns when it was sent
     GET  /test/sockets  how many WebSockets are open
@@ -52,7 +53,16 @@ def record(**entry) -> None:
         out.write(json.dumps(entry) + "\n")
 
 
-sockets: dict = {}  # open WebSocket → its TCP transport
+class Socket:
+    """One open WebSocket, with what the test endpoints need to end it."""
+
+    def __init__(self, transport):
+        self.transport = transport
+        self.closing = False
+        self.closed = asyncio.get_running_loop().create_future()
+
+
+sockets: dict = {}  # open WebSocket → Socket, in the order they were opened
 
 
 async def answer(request: web.Request) -> web.Response:
@@ -73,31 +83,45 @@ async def answer(request: web.Request) -> web.Response:
 async def websocket(request: web.Request) -> web.WebSocketResponse:
     ws = web.WebSocketResponse(max_msg_size=0)
     await ws.prepare(request)
-    sockets[ws] = request.transport
+    entry = sockets[ws] = Socket(request.transport)
     try:
         async for message in ws:
             if message.type == web.WSMsgType.TEXT:
                 record(event="ws_text", data=message.data)
     finally:
         sockets.pop(ws, None)
+    if entry.closing:  # let the close handshake finish before the connection goes
+        await asyncio.wait_for(entry.closed, 10)
     return ws
+
+
+async def send_step(ws, entry, step):
+    if "text" in step:
+        await ws.send_str(step["text"])
+    elif "binary" in step:
+        await ws.send_bytes(step["binary"].encode())
+    elif "ping" in step:
+        await ws.ping()
+    elif "big" in step:
+        await ws.send_str(json.dumps({"type": "tts_audio", "audio": "A" * step["big"]}))
+    elif "close" in step:
+        entry.closing = True
+        await ws.close(code=step["close"])
+        entry.closed.set_result(None)
+    elif "abort" in step:
+        entry.transport.abort()  # the TCP connection ends without a close frame
 
 
 async def push(request: web.Request) -> web.Response:
     for step in await request.json():
-        for ws in list(sockets):
-            if "text" in step:
-                await ws.send_str(step["text"])
-            elif "binary" in step:
-                await ws.send_bytes(step["binary"].encode())
-            elif "ping" in step:
-                await ws.ping()
-            elif "big" in step:
-                await ws.send_str(json.dumps({"type": "tts_audio", "audio": "A" * step["big"]}))
-            elif "close" in step:
-                await ws.close(code=step["close"])
-            elif "abort" in step:
-                sockets[ws].abort()  # the TCP connection ends without a close frame
+        targets = list(sockets.items())
+        if "socket" in step:
+            targets = [targets[step["socket"]]]
+        for ws, entry in targets:
+            try:
+                await send_step(ws, entry, step)
+            except ConnectionError:
+                pass  # the core closed this connection, as a test may want it to
     return web.Response(status=204)
 
 
