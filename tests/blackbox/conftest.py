@@ -28,6 +28,7 @@ import pytest
 
 START_TIMEOUT = 15.0
 READY_TIMEOUT = 10.0  # the service gets 50 × 100 ms to answer; more here for a busy machine
+LINK_ENDED = ("WebSocket 连接关闭", "WebSocket 连接结束", "WebSocket 错误: ")  # the reader's last words
 EXIT_TIMEOUT = 15.0
 ANSWER_TIMEOUT = 15.0
 WAIT_TIMEOUT = 5.0
@@ -249,11 +250,13 @@ class Velkora:
     # Output.
 
     def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
-        """Waits until a line of standard output contains `text`; returns that line."""
+        """Waits until a line of standard output contains `text` (or one of a tuple of texts);
+        returns that line."""
+        texts = text if isinstance(text, tuple) else (text,)
         deadline = time.monotonic() + timeout
         with self._seen:
             while True:
-                found = next((line for line in self.lines if text in line), None)
+                found = next((line for line in self.lines if any(t in line for t in texts)), None)
                 if found is not None:
                     return found
                 left = deadline - time.monotonic()

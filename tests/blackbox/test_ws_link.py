@@ -4,7 +4,7 @@ and how the link ends."""
 import json
 import re
 
-from conftest import READY_TIMEOUT
+from conftest import LINK_ENDED, READY_TIMEOUT
 
 KEYS = ["type", "text", "audio", "data", "name"]
 END = {"text": json.dumps({"type": "end"})}
@@ -119,7 +119,7 @@ def test_stopping_the_service_ends_the_link_until_the_next_connect(served):
     app, service = served
     connected(app, service)
     app.ok("stop_python_backend")
-    app.wait_for_line("WebSocket 连接")  # 关闭, 结束 or an error: the service was killed
+    app.wait_for_line(LINK_ENDED)
     assert app.ok("ws_is_connected") is False
     assert app.call("ws_send", {"data": 1}).get("error") == "WebSocket 未连接"
     assert app.ok("start_python_backend", {"port": service.port}) == service.port
