@@ -18,8 +18,9 @@ Tests drive the WebSocket from outside through /test/* on the same port:
     POST /test/push   [{"text": "..."} | {"binary": "..."} | {"close": 1000} | {"abort": true}
                        | {"big": n} | {"ping": true}, ...]  to every open WebSocket, in order, or
                       to the n-th opened of those still open when the step has "socket": n
-    POST /test/flood  {"count": n}: n small "assistant_chunk" events, each carrying its sequence
-                      number and the monotonic clock in ns when it was sent
+    POST /test/flood  {"count": n, "interval": s, "socket": i}: n small "assistant_chunk" events,
+                      s seconds apart (default 0), to every open WebSocket or the i-th opened; each
+                      carries its sequence number and the monotonic clock in ns when it was sent
     GET  /test/sockets  how many WebSockets are open
 """
 import asyncio
@@ -126,10 +127,16 @@ async def push(request: web.Request) -> web.Response:
 
 
 async def flood(request: web.Request) -> web.Response:
-    count = (await request.json())["count"]
-    for ws in list(sockets):
-        for n in range(count):
+    order = await request.json()
+    interval = order.get("interval", 0)
+    targets = list(sockets)
+    if "socket" in order:
+        targets = [targets[order["socket"]]]
+    for n in range(order["count"]):
+        for ws in targets:
             await ws.send_str(json.dumps({"type": "assistant_chunk", "text": f"{n} {time.monotonic_ns()}"}))
+        if interval:
+            await asyncio.sleep(interval)
     return web.Response(status=204)
 
 
