@@ -41,8 +41,9 @@ std::string elapsed_ms(std::chrono::steady_clock::time_point start) {
 
 nlohmann::json tts_done_message() { return {{"type", "tts_done"}}; }
 
-void log_end_of_link(const beast::error_code& ec) {
-  if (ec == websocket::error::closed)
+// `closed_by_peer`: a close frame arrived, even if the teardown after it failed.
+void log_end_of_link(const beast::error_code& ec, bool closed_by_peer) {
+  if (ec == websocket::error::closed || closed_by_peer)
     log_line("WebSocket 连接关闭");
   else if (ec == net::error::eof)
     log_line("WebSocket 连接结束");
@@ -136,7 +137,7 @@ awaitable<void> WsLink::read_frames(std::shared_ptr<Connection> connection) {
     beast::error_code ec;
     co_await connection->ws.async_read(buffer, net::redirect_error(use_awaitable, ec));
     if (ec) {
-      log_end_of_link(ec);
+      log_end_of_link(ec, connection->ws.reason().code != websocket::close_code::none);
       co_await forget(connection);
       co_return;
     }

@@ -38,7 +38,8 @@ def test_chat_posts_the_message_with_the_ai_settings_and_returns_the_reply(serve
                                                  "system_prompt"]
     assert request["headers"]["Host"] == f"127.0.0.1:{service.port}" and "Origin" not in request["headers"]
     assert request["headers"]["Content-Type"] == "application/json"
-    assert "发送消息: 你好" in app.lines and "Reply from Python: echo: 你好" in app.lines
+    app.wait_for_line("Reply from Python: echo: 你好")
+    assert "发送消息: 你好" in app.lines
     assert_no_secret_logged(app)
 
 
@@ -96,7 +97,7 @@ def test_chat_failures_reach_the_page_as_text(served):
         service.answer("/chat", status=status, body=body, raw=True)
         answer = app.call("chat", {"message": "x", "key": "ai_settings"})
         assert answer.get("error", "").startswith(error), f"{status} {body!r}: answered {answer}"
-    assert any(line.startswith("Error response body: model exploded") for line in app.lines)
+    app.wait_for_line("Error response body: model exploded")
     assert_no_secret_logged(app)
 
 
@@ -107,7 +108,7 @@ def test_chat_with_the_service_stopped_fails_to_send(served):
     answer = app.call("chat", {"message": "x", "key": "ai_settings"})
     assert answer.get("error", "").startswith("Failed to send request: POST http://127.0.0.1:"), answer
     assert "Connection refused" in answer["error"], answer
-    assert any(line.startswith("Request failed: ") for line in app.lines)
+    app.wait_for_line("Request failed: POST http://127.0.0.1:")
 
 
 def test_chat_gives_up_after_30_seconds(served):
@@ -127,7 +128,7 @@ def test_set_setting_forwards_key_and_value_unchanged(served):
     assert answer == {"data": None, "message": "ok", "success": True}
     assert list(answer) == ["data", "message", "success"]
     assert json.loads(service.requests("/set_setting")[-1]["body"]) == {"key": "ai_settings", "value": "not json {"}
-    assert "设置配置项: ai_settings" in app.lines
+    app.wait_for_line("设置配置项: ai_settings")
 
 
 # (status, body, result or error start)
@@ -169,7 +170,8 @@ def test_sync_pushes_the_four_records_in_order_with_secrets_masked_in_the_log(se
     assert [p["key"] for p in pushed] == ["ai_settings", "account_settings", "live2d_settings", "voice_settings"]
     assert pushed[0]["value"] == json.dumps(AI, sort_keys=True, separators=(",", ":")), "compact, keys in order"
     assert json.loads(pushed[1]["value"]) == ACCOUNT, "secrets go to the service in the clear"
-    sync_lines = [line for line in app.lines if line.startswith("同步配置: ")]
+    app.wait_for_line("所有配置同步完成")
+    sync_lines = [line for line in app.lines if line.startswith("同步配置: ")][-4:]
     assert len(sync_lines) == 4 and '"api_key":"******"' in sync_lines[0] and '"password":"******"' in sync_lines[1]
     for key in ALL_SETTINGS:
         assert f"配置 {key} 同步成功" in app.lines
@@ -182,10 +184,10 @@ def test_sync_skips_what_is_not_stored(served):
     before = len(service.requests("/set_setting"))
     assert app.ok("sync_all_settings") is None
     assert [json.loads(r["body"])["key"] for r in service.requests("/set_setting")[before:]] == ["voice_settings"]
+    app.wait_for_line("配置 voice_settings 同步成功")
     skipped = [line for line in app.lines if line.endswith("不存在，跳过")]
     assert skipped[-3:] == ["配置 ai_settings 不存在，跳过", "配置 account_settings 不存在，跳过",
                             "配置 live2d_settings 不存在，跳过"], skipped
-    assert app.lines[-1] == "所有配置同步完成" or "所有配置同步完成" in app.lines
 
 
 def test_a_failing_record_stops_the_sync_after_the_earlier_ones(served):

@@ -126,7 +126,7 @@ def test_stop_ends_the_whole_process_tree(launcher, fake_service):
     assert wait_until_ended(service_pid) and wait_until_ended(grandchild), "a process of the tree outlived stop"
     for line in [f"Killing Python process tree, pid={service_pid}", f"taskkill succeeded for pid {service_pid}",
                  "Python process fully terminated"]:
-        assert line in app.lines, f"no line {line!r}"
+        app.wait_for_line(line)
     assert app.ok("get_backend_status") == {"running": False, "port": fake_service.port}
     assert app.ok("stop_python_backend") is None, "stopping again does nothing"
 

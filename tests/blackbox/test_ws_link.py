@@ -31,8 +31,8 @@ def test_before_any_connect_sends_fail_and_nothing_is_connected(served):
     assert app.ok("ws_is_connected") is False
     assert app.call("ws_send", {"data": {"a": 1}}).get("error") == "WebSocket 未连接"
     assert app.call("ws_send_tts_done").get("error") == "WebSocket 未连接"
-    assert any(re.fullmatch(r"\[\d+\] WebSocket 未连接，总耗时: \d+ms", line) for line in app.lines), app.lines
-    assert any(re.fullmatch(r"\[\d+\] tts_done 消息发送失败: WebSocket 未连接", line) for line in app.lines)
+    assert re.fullmatch(r"\[\d+\] WebSocket 未连接，总耗时: \d+ms", app.wait_for_line("WebSocket 未连接，总耗时"))
+    assert re.fullmatch(r"\[\d+\] tts_done 消息发送失败: WebSocket 未连接", app.wait_for_line("tts_done 消息发送失败"))
 
 
 def test_connect_without_a_service_fails(served):
@@ -40,9 +40,8 @@ def test_connect_without_a_service_fails(served):
     app.ok("stop_python_backend")
     answer = app.call("ws_connect")
     assert answer.get("error", "").startswith("连接失败: "), answer
-    for line in ["开始连接 WebSocket", f"正在连接 WebSocket: ws://127.0.0.1:{service.port}/ws"]:
-        assert line in app.lines
-    assert any(line.startswith("WebSocket 连接失败: ") for line in app.lines)
+    for line in ["开始连接 WebSocket", f"正在连接 WebSocket: ws://127.0.0.1:{service.port}/ws", "WebSocket 连接失败: "]:
+        app.wait_for_line(line)
     assert app.ok("ws_is_connected") is False
 
 
