@@ -67,8 +67,8 @@ struct WsLink::Connection {
     socket.expires_never();  // the WebSocket's own time limits take over
     ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
     ws.read_message_max(max_frame_bytes);
-    co_await ws.async_handshake(std::string(service_host) + ":" + std::to_string(port), "/ws",
-                                net::redirect_error(use_awaitable, ec));
+    const std::string host = std::string(service_host) + ":" + std::to_string(port);
+    co_await ws.async_handshake(host, "/ws", net::redirect_error(use_awaitable, ec));
     if (ec) co_return fail("handshake: " + ec.message());
     co_return Result<void>();
   }
