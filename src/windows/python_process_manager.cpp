@@ -26,9 +26,9 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
   if (!dir) return dir.take_error();
   const fs::path bin = *dir / "bin";
   const fs::path frozen = bin / platform::executable_file_name(service_executable_stem);
-  std::error_code missing;
-  fs::status(frozen, missing);
-  const fs::path target = missing ? bin / service_script : frozen;
+  std::error_code unreadable;
+  const bool frozen_present = fs::exists(frozen, unreadable) && !unreadable;
+  const fs::path target = frozen_present ? frozen : bin / service_script;
 
   log_line("Mode: PROD");
   log_line("Python directory: " + bin.string());
