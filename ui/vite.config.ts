@@ -1,6 +1,8 @@
+import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
+  plugins: [vue()],
   // Pages are served under a window-label prefix (/main/index.html), so asset URLs stay relative.
   base: './',
   build: {
