@@ -12,5 +12,7 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.ts'],
+    // The UI kits ship ES modules without file extensions, which only Vite's resolver accepts.
+    server: { deps: { inline: [/ant-design/] } },
   },
 });

@@ -15,7 +15,7 @@ export function tickedIds(selection: Selection): number[] {
 // The ids as integers for the store; one that is not an integer stops the whole operation.
 export function noteIds(ids: readonly unknown[]): number[] {
   return ids.map((id) => {
-    const value = typeof id === 'number' ? id : Number(String(id).trim() === '' ? NaN : id);
+    const value = typeof id === 'number' ? id : typeof id === 'string' && /^\s*\d+\s*$/.test(id) ? Number(id) : NaN;
     if (!Number.isSafeInteger(value)) throw new Error(`无效的便签ID: ${String(id)}`);
     return value;
   });
