@@ -16,14 +16,12 @@ async function say(page, text) {
   await input.press('Enter');
 }
 
-// The bridge commands land with the service bridge; until then they answer "not available yet".
-async function bridgeMissing(control) {
-  try {
-    await control.call('ws_send_tts_done');
-    return false;
-  } catch (error) {
-    return /not available yet/.test(String(error));
-  }
+// Chat needs AI settings; the stand-in service does not use them.
+function storeAISettings(control) {
+  return control.call('save_settings', {
+    key: 'ai_settings',
+    settings: { platform: 'ollama', model: 'qwen3:8b', base_url: 'http://127.0.0.1:1/v1', api_key: '', system_prompt: '' },
+  });
 }
 
 // Polls `read` every 100 ms until `done` accepts its value; returns that value.
@@ -47,11 +45,13 @@ function freePort() {
 describe('chat with the service stopped', () => {
   let session;
   before(async () => {
-    session = await startSession();
+    // No service, and a port nothing listens on (8888 may be taken by another program here).
+    session = await startSession({ env: { AI_PORT: String(await freePort()) } });
   });
   after(() => session?.stop());
 
   it('shows "思考中..." and then the native error after "后端服务暂时不可用："', async () => {
+    await storeAISettings(session.control);
     const page = await session.openPage('main');
     await say(page, '你好');
     await bubble(page).getByText(/^思考中\.\.\.$|^后端服务暂时不可用：/).waitFor();
@@ -59,6 +59,7 @@ describe('chat with the service stopped', () => {
       () => assert.fail('chat succeeded with the service stopped'),
       (failure) => failure.message,
     );
+    assert.match(error, /^Failed to send request: /);
     await bubble(page).getByText(`后端服务暂时不可用：${error}`, { exact: true }).waitFor();
     assert.equal(await page.locator('.chat-input').isVisible(), false, 'the input stays hidden after sending');
     await page.screenshot({ path: screenshotPath('main-chat-error'), omitBackground: true });
@@ -77,19 +78,14 @@ describe('chat with a running service', () => {
 
   before(async () => {
     servicePort = await freePort();
-    session = await startSession({ service: FAKE_SERVICE, env: { AI_PORT: String(servicePort) } });
+    session = await startSession({ service: FAKE_SERVICE });
   });
   after(() => session?.stop());
 
-  it('shows the reply in the bubble and acknowledges a pushed clip once', async (t) => {
-    if (await bridgeMissing(session.control)) {
-      t.skip('waits for the service bridge: "chat", "ws_connect" and "ws_send_tts_done" are not available yet');
-      return;
-    }
-    await session.control.call('save_settings', {
-      key: 'ai_settings',
-      settings: { platform: 'ollama', model: 'qwen3:8b', base_url: 'http://127.0.0.1:1/v1', api_key: '', system_prompt: '' },
-    });
+  it('shows the reply in the bubble and acknowledges a pushed clip once', async () => {
+    // On a port of its own, whatever else runs on this machine.
+    assert.equal(await session.control.call('start_python_backend', { port: servicePort }), servicePort);
+    await storeAISettings(session.control);
     const page = await session.openPage('main');
     await say(page, '今天天气怎么样');
     await bubble(page).getByText('你好！你刚才说：今天天气怎么样', { exact: true }).waitFor();

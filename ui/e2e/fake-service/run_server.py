@@ -7,8 +7,15 @@ sends what a test posts to /push and keeps what the core sends back (GET /receiv
 
 import argparse
 import json
+import os
+import sys
+from importlib.util import find_spec
 
-from aiohttp import WSMsgType, web
+# The core runs "python3" from the search path, which may lack Debian's aiohttp.
+if find_spec("aiohttp") is None and sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+    os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__), *sys.argv[1:]])
+
+from aiohttp import WSMsgType, web  # noqa: E402  (must follow the interpreter check)
 
 sockets = set()
 received = []
