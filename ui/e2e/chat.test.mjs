@@ -1,9 +1,8 @@
 // The character window's chat and speech against the core's service bridge.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { after, before, describe, it } from 'node:test';
-import { FAKE_SERVICE, screenshotPath, startSession } from './velkora.mjs';
+import { FAKE_SERVICE, freePort, screenshotPath, startSession } from './velkora.mjs';
 
 const bubble = (page) => page.locator('.bubble-text');
 
@@ -31,15 +30,6 @@ async function until(read, done) {
     if (done(value)) return value;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-}
-
-function freePort() {
-  return new Promise((resolve) => {
-    const server = createServer().listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
 }
 
 describe('chat with the service stopped', () => {

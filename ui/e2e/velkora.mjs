@@ -1,6 +1,7 @@
 // Runs the real executable with its web shell for browser tests: a private copy on a temporary
 // data directory, its pages opened in Debian's Chromium through playwright-core.
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -147,6 +148,16 @@ export async function commandPage(context, velkora, label = 'main') {
     },
     close: () => page.close(),
   };
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+export function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
 }
 
 // Screenshots go here (ignored by git), to be looked at after a run.
