@@ -1,6 +1,8 @@
+import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 
 export default defineConfig({
+  plugins: [vue()],
   // Pages are served under a window-label prefix (/main/index.html), so asset URLs stay relative.
   base: './',
   build: {
@@ -10,5 +12,7 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.ts'],
+    // The UI kits ship ES modules without file extensions, which only Vite's resolver accepts.
+    server: { deps: { inline: [/ant-design/] } },
   },
 });
