@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   python3 python3-aiohttp python3-pytest espeak-ng lame
   chromium xvfb xauth
+  openbox xcompmgr xdotool wmctrl x11-utils x11-apps imagemagick dbus-daemon libglib2.0-bin
 )
 # Node.js may come from elsewhere than Debian (with its own npm); only install Debian's when none is there.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

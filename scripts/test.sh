@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: C++ unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the front end's unit tests, and black-box tests of the executable.
+# UndefinedBehaviorSanitizer, the front end's unit tests, black-box tests of the executable through
+# the web shell, and desktop tests of its real windows on a private X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
@@ -23,6 +24,10 @@ echo "== Front-end unit tests"
 
 echo "== Black-box tests of the executable"
 VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/blackbox"
+
+echo "== Desktop tests (own Xvfb screen, window manager and session bus)"
+VELKORA_EXE="$tests_build/velkora" VELKORA_SCREENSHOTS="$tests_build/desktop-screenshots" \
+  /usr/bin/python3 -m pytest -q "$root/tests/desktop"
 
 echo "== Companion service tests"
 /usr/bin/python3 -m pytest -q "$root/service/tests"
