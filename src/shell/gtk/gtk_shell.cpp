@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <thread>
@@ -21,6 +22,15 @@ namespace {
 using gtk::PageWindow;
 
 Error no_window(const std::string& label) { return fail("window not found: " + label); }
+
+Error cannot_open_display() {
+  std::string names;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) names += std::string(names.empty() ? "" : ", ") + name + "=" + value;
+  }
+  return fail("The desktop shell cannot open the display (" + names + "); --web runs the web shell instead");
+}
 
 class GtkShell final : public Shell {
  public:
@@ -47,7 +57,7 @@ class GtkShell final : public Shell {
     gdk_set_allowed_backends("x11,*");
     g_set_prgname("velkora");
     g_set_application_name("Velkora");
-    if (!gtk_init_check(nullptr, nullptr)) return fail("The desktop shell cannot open the display");
+    if (!gtk_init_check(nullptr, nullptr)) return cannot_open_display();
     ui_.id = std::this_thread::get_id();
 
     auto icon = gtk::load_app_icon();

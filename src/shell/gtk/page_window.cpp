@@ -186,6 +186,8 @@ gboolean PageWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 gboolean PageWindow::on_button(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<PageWindow*>(data);
+  // Double and triple presses come after a plain press of the same button, which stays the one held.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
   if (self->held_button_) gdk_event_free(self->held_button_);
   self->held_button_ = event->type == GDK_BUTTON_PRESS ? gdk_event_copy(event) : nullptr;
   return FALSE;  // the page gets every click as usual
