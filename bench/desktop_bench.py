@@ -10,6 +10,8 @@ but the programs measured draws. For each launch:
   Captures with xwd every few milliseconds, so the figure is good to about one capture.
 - memory: PSS and RSS summed over the process and all its descendants (the web process and the
   network process) from /proc/<pid>/smaps_rollup, after IDLE seconds with the window shown.
+- CPU time: user and system time of the same processes by then. Unlike the wall-clock time it
+  hardly depends on what else the machine is doing.
 
 Usage: desktop_bench.py VELKORA FLOOR [--launches N]
 """
@@ -46,6 +48,18 @@ def descendants(pid):
         found.append(current)
         queue.extend(children.get(current, []))
     return found
+
+
+def cpu_seconds(pid):
+    """User and system CPU time used so far by the process tree."""
+    ticks = 0
+    for member in descendants(pid):
+        try:
+            fields = Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        ticks += int(fields[11]) + int(fields[12])  # utime, stime
+    return ticks / os.sysconf("SC_CLK_TCK")
 
 
 def memory_kib(pid):
@@ -125,7 +139,7 @@ def measure(screen, command, title, root):
         time.sleep(IDLE)
         pss, rss = memory_kib(process.pid)
         processes = len(descendants(process.pid))
-        return ready, pss, rss, processes
+        return ready, pss, rss, processes, cpu_seconds(process.pid)
     finally:
         process.terminate()
         process.wait(10)
@@ -158,16 +172,16 @@ def main():
                     result = measure(screen, [str(copy)], title, root)
                 results[name].append(result)
                 print(f"{name:8} launch {launch + 1}: page ready {result[0] * 1000:.0f} ms, "
-                      f"PSS {result[1] / 1024:.1f} MiB, RSS {result[2] / 1024:.1f} MiB, {result[3]} processes",
-                      flush=True)
+                      f"PSS {result[1] / 1024:.1f} MiB, RSS {result[2] / 1024:.1f} MiB, {result[3]} processes, "
+                      f"CPU {result[4]:.2f} s", flush=True)
     finally:
         screen.close()
 
     print()
     print("| Figure (median) | Velkora | Floor | Difference |")
     print("|---|---|---|---|")
-    rows = [("launch → page ready", 0, 1000, "ms"), ("PSS, whole tree", 1, 1 / 1024, "MiB"),
-            ("RSS, whole tree", 2, 1 / 1024, "MiB")]
+    rows = [("launch → page ready", 0, 1000, "ms"), ("CPU time, whole tree, until idle", 4, 1000, "ms"),
+            ("PSS, whole tree", 1, 1 / 1024, "MiB"), ("RSS, whole tree", 2, 1 / 1024, "MiB")]
     for label, index, factor, unit in rows:
         app = statistics.median(r[index] for r in results["velkora"]) * factor
         floor = statistics.median(r[index] for r in results["floor"]) * factor
