@@ -11,6 +11,7 @@ packages=(
   python3 python3-aiohttp python3-pytest espeak-ng lame
   chromium xvfb xauth
   fonts-wqy-microhei  # Chinese page texts in the headless browser tests
+  openbox xcompmgr xdotool wmctrl x11-utils x11-apps imagemagick dbus-daemon libglib2.0-bin
 )
 # Node.js may come from elsewhere than Debian (with its own npm); only install Debian's when none is there.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: C++ unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the front end's unit tests, black-box tests of the executable, and
-# browser tests of the front end against it.
+# UndefinedBehaviorSanitizer, the front end's unit tests, black-box tests of the executable through
+# the web shell, browser tests of the front end against it, and desktop tests of its real windows
+# on a private X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
@@ -27,6 +28,10 @@ VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/bl
 
 echo "== Browser tests of the front end (Chromium against the web shell)"
 (cd "$root/ui" && VELKORA_EXE="$tests_build/velkora" npm run e2e --silent)
+
+echo "== Desktop tests (own Xvfb screen, window manager and session bus)"
+VELKORA_EXE="$tests_build/velkora" VELKORA_SCREENSHOTS="$tests_build/desktop-screenshots" \
+  /usr/bin/python3 -m pytest -q "$root/tests/desktop"
 
 echo "== Companion service tests"
 /usr/bin/python3 -m pytest -q "$root/service/tests"

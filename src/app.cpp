@@ -13,6 +13,7 @@
 #include "app_state.h"
 #include "command_dispatch.h"
 #include "platform/single_instance.h"
+#include "shell/gtk/gtk_shell.h"
 #include "shell/web/web_shell.h"
 #include "util/log.h"
 
@@ -31,10 +32,8 @@ bool has_display() {
 
 std::unique_ptr<Shell> make_shell(const AppOptions& options) {
   if (!options.web) {
-    if (!has_display())
-      log_line("No display found (DISPLAY and WAYLAND_DISPLAY are unset); using the web shell");
-    else
-      log_line("This build has no desktop shell yet; using the web shell");
+    if (has_display()) return make_gtk_shell();
+    log_line("No display found (DISPLAY and WAYLAND_DISPLAY are unset); using the web shell");
   }
   return make_web_shell(WebShellOptions{options.web_port, options.web_monitor});
 }

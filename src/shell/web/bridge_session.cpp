@@ -4,6 +4,7 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "shell/window_operation.h"
 #include "util/log.h"
 
 namespace velkora::web {
@@ -93,7 +94,7 @@ void BridgeSession::on_message(const std::string& text) {
     args = std::move(*args_it);
   }
   const std::string cmd = cmd_it->get<std::string>();
-  if (cmd.rfind("window:", 0) == 0) {
+  if (is_window_operation(cmd)) {
     answer_window_operation(id, cmd);
     return;
   }
@@ -109,29 +110,38 @@ void BridgeSession::on_message(const std::string& text) {
 
 // The page's own window: the browser cannot be dragged or minimised, so those only change the
 // state the shell reports; close raises a close request like a real window's button.
-void BridgeSession::answer_window_operation(const ordered_json& id, const std::string& operation) {
+void BridgeSession::answer_window_operation(const ordered_json& id, const std::string& command) {
   auto window = core_.windows.get(window_label_);
   if (!window) {
     send(error_answer(id, window.error()));
     return;
   }
   WebWindow& w = **window;
-  if (operation == "window:start_dragging") {
-    send(ok_answer(id, nullptr));
-  } else if (operation == "window:minimize") {
-    w.minimized = true;
-    send(ok_answer(id, nullptr));
-  } else if (operation == "window:maximize" || operation == "window:unmaximize") {
-    w.maximized = operation == "window:maximize";
-    send(ok_answer(id, nullptr));
-  } else if (operation == "window:is_maximized") {
-    send(ok_answer(id, w.maximized));
-  } else if (operation == "window:close") {
-    auto closed = core_.request_close(window_label_);
-    send(closed ? ok_answer(id, nullptr) : error_answer(id, closed.error()));
-  } else {
-    send(error_answer(id, "window operation " + operation + " not found"));
+  auto operation = parse_window_operation(command);
+  if (!operation) {
+    send(error_answer(id, "window operation " + command + " not found"));
+    return;
   }
+  switch (*operation) {
+    case WindowOperation::start_dragging:
+      break;
+    case WindowOperation::minimize:
+      w.minimized = true;
+      break;
+    case WindowOperation::maximize:
+    case WindowOperation::unmaximize:
+      w.maximized = *operation == WindowOperation::maximize;
+      break;
+    case WindowOperation::is_maximized:
+      send(ok_answer(id, w.maximized));
+      return;
+    case WindowOperation::close: {
+      auto closed = core_.request_close(window_label_);
+      send(closed ? ok_answer(id, nullptr) : error_answer(id, closed.error()));
+      return;
+    }
+  }
+  send(ok_answer(id, nullptr));
 }
 
 void BridgeSession::send(std::string text) {

@@ -31,7 +31,7 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
  private:
   void read_next();
   void on_message(const std::string& text);
-  void answer_window_operation(const nlohmann::ordered_json& id, const std::string& operation);
+  void answer_window_operation(const nlohmann::ordered_json& id, const std::string& command);
   void write_next();
 
   ShellCore& core_;

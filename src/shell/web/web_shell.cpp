@@ -1,14 +1,12 @@
 #include "shell/web/web_shell.h"
 
-#include <atomic>
-#include <chrono>
-#include <future>
 #include <optional>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 
+#include "shell/ui_call.h"
 #include "shell/web/bridge_session.h"
 #include "shell/web/shell_core.h"
 #include "shell/web/web_auth.h"
@@ -20,8 +18,6 @@ namespace {
 using boost::asio::ip::tcp;
 using web::ShellCore;
 
-const Error shutting_down{"The application is shutting down"};
-
 class WebShell final : public Shell {
  public:
   explicit WebShell(WebShellOptions options) : core_(options.monitor), requested_port_(options.port) {}
@@ -29,13 +25,13 @@ class WebShell final : public Shell {
   Result<int> run(std::function<Result<void>()> setup) override {
     auto listening = listen();
     if (!listening) return listening.take_error();
-    ui_thread_ = std::this_thread::get_id();
+    ui_thread_.id = std::this_thread::get_id();
     log_line("Web shell: http://127.0.0.1:" + std::to_string(core_.port) + "/?token=" + core_.token);
     auto ready = setup();
     if (!ready) return ready.take_error();
     accept_next();
     core_.ui.run();
-    stopped_ = true;
+    ui_thread_.stopped = true;
     return exit_code_;
   }
 
@@ -142,25 +138,17 @@ class WebShell final : public Shell {
     });
   }
 
-  // Runs `task` on the UI thread and waits for its result. Window state lives there only.
+  // Window state lives on the UI thread only.
   template <class R, class Task>
   R on_ui(Task&& task) {
-    if (std::this_thread::get_id() == ui_thread_) return task();
-    auto promise = std::make_shared<std::promise<R>>();
-    auto future = promise->get_future();
-    post_to_ui([promise, &task] { promise->set_value(task()); });
-    // A task queued after the loop ended never runs; do not wait for it forever.
-    while (future.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-      if (stopped_) return shutting_down;
-    }
-    return future.get();
+    return call_on_ui<R>(ui_thread_, [this](std::function<void()> queued) { post_to_ui(std::move(queued)); },
+                         std::forward<Task>(task));
   }
 
   ShellCore core_;
   std::optional<tcp::acceptor> acceptor_;
   std::uint16_t requested_port_;
-  std::thread::id ui_thread_;
-  std::atomic<bool> stopped_{false};
+  UiThread ui_thread_;
   int exit_code_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "shell/web/web_windows.h"
 
+#include "shell/page_path.h"
 #include "windows/placement.h"
 
 namespace velkora::web {
@@ -61,9 +62,7 @@ void WebWindows::focus_only(WebWindow& window) {
   window.focused = true;
 }
 
-std::string WebWindows::page_url(const WebWindow& window) {
-  return "/" + window.spec.label + "/" + window.spec.page;
-}
+std::string WebWindows::page_url(const WebWindow& window) { return window_page_path(window.spec); }
 
 nlohmann::ordered_json WebWindows::describe() const {
   auto list = nlohmann::ordered_json::array();

@@ -1,0 +1,226 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "shell/gtk/app_icon.h"
+#include "shell/gtk/app_scheme.h"
+#include "shell/gtk/monitors.h"
+#include "shell/gtk/page_window.h"
+#include "shell/gtk/tray_icon.h"
+#include "shell/ui_call.h"
+#include "windows/placement.h"
+
+namespace velkora {
+namespace {
+
+using gtk::PageWindow;
+
+Error no_window(const std::string& label) { return fail("window not found: " + label); }
+
+Error cannot_open_display() {
+  std::string names;
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) names += std::string(names.empty() ? "" : ", ") + name + "=" + value;
+  }
+  return fail("The desktop shell cannot open the display (" + names + "); --web runs the web shell instead");
+}
+
+class GtkShell final : public Shell {
+ public:
+  GtkShell() {
+    hooks_.close_requested = [this](const std::string& label) {
+      if (on_close_requested_) on_close_requested_(label);
+    };
+    hooks_.dispatch = [this](const std::string& label, const std::string& command, nlohmann::json args,
+                             CommandReply reply) {
+      dispatcher_(label, command, std::move(args), std::move(reply));
+    };
+    hooks_.post_to_ui = [this](std::function<void()> task) { post_to_ui(std::move(task)); };
+  }
+
+  ~GtkShell() override {
+    // Windows and the tray go while GTK still runs on this thread.
+    windows_.clear();
+    tray_.reset();
+  }
+
+  Result<int> run(std::function<Result<void>()> setup) override {
+    // Prefer X11 (XWayland under a Wayland session): only there may a window place itself and
+    // stay above the others. Pure Wayland still works, with the compositor placing windows.
+    gdk_set_allowed_backends("x11,*");
+    g_set_prgname("velkora");
+    g_set_application_name("Velkora");
+    if (!gtk_init_check(nullptr, nullptr)) return cannot_open_display();
+    ui_.id = std::this_thread::get_id();
+
+    auto icon = gtk::load_app_icon();
+    if (!icon) return icon.take_error();
+    gtk_window_set_default_icon(*icon);
+    g_object_unref(*icon);
+
+    context_ = webkit_web_context_get_default();
+    gtk::register_app_scheme(context_);
+
+    std::optional<Error> setup_failure;
+    post_to_ui([&] {
+      auto ready = setup();
+      if (!ready) {
+        setup_failure = ready.take_error();
+        gtk_main_quit();
+      }
+    });
+    gtk_main();
+    ui_.stopped = true;
+    if (setup_failure) return *setup_failure;
+    return exit_code_;
+  }
+
+  void exit(int code) override {
+    post_to_ui([this, code] {
+      exit_code_ = code;
+      gtk_main_quit();
+    });
+  }
+
+  void post_to_ui(std::function<void()> task) override {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(task)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+  }
+
+  void set_command_dispatcher(CommandDispatcher dispatcher) override { dispatcher_ = std::move(dispatcher); }
+
+  void set_close_requested_handler(std::function<void(const std::string&)> handler) override {
+    on_close_requested_ = std::move(handler);
+  }
+
+  Result<void> create_tray(TrayHandlers handlers) override {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      auto tray = gtk::create_tray_icon(std::move(handlers), hooks_.post_to_ui);
+      if (!tray) return tray.take_error();
+      tray_ = std::move(tray).value();
+      return {};
+    });
+  }
+
+  Result<void> create_window(const WindowSpec& spec) override {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      if (windows_.count(spec.label)) return fail("a window with label `" + spec.label + "` already exists");
+      // Every web view shares an existing one's web process: one process instead of one per window.
+      WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->web_view();
+      windows_.emplace(spec.label, std::make_unique<PageWindow>(spec, initial_position(spec), context_, related, hooks_));
+      return {};
+    });
+  }
+
+  bool has_window(const std::string& label) override {
+    auto found = on_ui<Result<bool>>([&]() -> Result<bool> { return windows_.count(label) > 0; });
+    return found && *found;
+  }
+
+  Result<void> show(const std::string& label) override {
+    return with_window(label, [](PageWindow& window) { window.show(); });
+  }
+
+  Result<void> hide(const std::string& label) override {
+    return with_window(label, [](PageWindow& window) { window.hide(); });
+  }
+
+  Result<void> focus(const std::string& label) override {
+    return with_window(label, [](PageWindow& window) { window.focus(); });
+  }
+
+  Result<bool> is_visible(const std::string& label) override {
+    return on_ui<Result<bool>>([&]() -> Result<bool> {
+      PageWindow* window = find(label);
+      if (!window) return no_window(label);
+      return window->visible();
+    });
+  }
+
+  Result<void> request_close(const std::string& label) override {
+    return with_window(label, [&](PageWindow&) { hooks_.close_requested(label); });
+  }
+
+  Result<std::optional<Monitor>> current_monitor(const std::string& label) override {
+    return on_ui<Result<std::optional<Monitor>>>([&]() -> Result<std::optional<Monitor>> {
+      PageWindow* window = find(label);
+      if (!window) return no_window(label);
+      return window->monitor();
+    });
+  }
+
+  Result<void> set_physical_position(const std::string& label, Position position) override {
+    return with_window(label, [&](PageWindow& window) { window.move_to_physical(position); });
+  }
+
+  void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
+    const auto text = [](const nlohmann::ordered_json& value) {
+      return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    };
+    // JSON is valid script; the page-side shell module installs __velkoraEmit once it listens.
+    std::string script = "window.__velkoraEmit?.(" + text(event) + ", " + text(payload) + ");";
+    post_to_ui([this, script = std::move(script)] {
+      for (auto& [label, window] : windows_) window->run_script(script);
+    });
+  }
+
+ private:
+  PageWindow* find(const std::string& label) {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+  }
+
+  template <class Operation>
+  Result<void> with_window(const std::string& label, Operation&& operation) {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      PageWindow* window = find(label);
+      if (!window) return no_window(label);
+      operation(*window);
+      return {};
+    });
+  }
+
+  template <class R, class Task>
+  R on_ui(Task&& task) {
+    return call_on_ui<R>(ui_, hooks_.post_to_ui, std::forward<Task>(task));
+  }
+
+  // Logical position for a new window: the one its spec gives, centred on the primary monitor,
+  // or none to leave it to the platform.
+  static std::optional<Position> initial_position(const WindowSpec& spec) {
+    if (spec.position) return spec.position;
+    if (!spec.centered) return std::nullopt;
+    auto primary = gtk::primary_monitor();
+    if (!primary) return std::nullopt;
+    const Position centred = centered_position(primary->monitor, spec.size);
+    return Position{primary->origin.x + centred.x, primary->origin.y + centred.y};
+  }
+
+  UiThread ui_;
+  gtk::PageHooks hooks_;
+  CommandDispatcher dispatcher_;
+  std::function<void(const std::string&)> on_close_requested_;
+  WebKitWebContext* context_ = nullptr;
+  std::map<std::string, std::unique_ptr<PageWindow>> windows_;
+  std::unique_ptr<gtk::TrayIcon> tray_;
+  int exit_code_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> make_gtk_shell() { return std::make_unique<GtkShell>(); }
+
+}  // namespace velkora

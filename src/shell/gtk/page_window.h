@@ -1,0 +1,69 @@
+#pragma once
+// One desktop window: a GTK window holding one web view that shows the window's page.
+// Everything here runs on the UI thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/shell.h"
+#include "util/result.h"
+
+namespace velkora::gtk {
+
+// What every page window needs from its shell; owned by the shell and outliving its windows.
+struct PageHooks {
+  // A close request of any kind; the window stays open.
+  std::function<void(const std::string& label)> close_requested;
+  // A page's command call; the reply may come from any thread.
+  CommandDispatcher dispatch;
+  // Queues work for the UI thread.
+  std::function<void(std::function<void()>)> post_to_ui;
+};
+
+class PageWindow {
+ public:
+  // Builds the window of `spec`, at `position` (logical) when given, loads its page and shows it.
+  // `related` (may be null) is a web view whose web process the new one shares.
+  PageWindow(const WindowSpec& spec, std::optional<Position> position, WebKitWebContext* context,
+             WebKitWebView* related, const PageHooks& hooks);
+  ~PageWindow();
+  PageWindow(const PageWindow&) = delete;
+  PageWindow& operator=(const PageWindow&) = delete;
+
+  void show();
+  void hide();
+  void focus();
+  bool visible() const;
+  std::optional<Monitor> monitor() const;
+  void move_to_physical(Position position);
+  // Runs `script` in the page.
+  void run_script(const std::string& script);
+
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_button(GtkWidget*, GdkEvent* event, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                             gpointer self);
+
+  // The page's own window operations ("window:…"); the answer or the error text.
+  Result<nlohmann::ordered_json> window_operation(const std::string& command);
+  void start_dragging();
+
+  std::string label_;
+  const PageHooks& hooks_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  GdkEvent* held_button_ = nullptr;        // the press of the button still held, for dragging
+  std::optional<Position> hidden_at_;      // where the window was when hidden, to show it there again
+};
+
+}  // namespace velkora::gtk

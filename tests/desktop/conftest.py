@@ -1,0 +1,259 @@
+"""Harness for the desktop shell on a real X server.
+
+A session gets its own Xvfb screen of 1920 x 1080 (a free display number), a window manager on it
+(openbox: it draws frames, keeps windows above and answers close requests, as a desktop would)
+and its own D-Bus session bus (the tray menu is reached over it). The screen has no compositor,
+except while a test starts one to see through the transparent window. The application runs from a
+private copy of the executable, as the black-box tests do, with DISPLAY pointing at that screen.
+
+Missing tools fail the run instead of skipping it: scripts/install-deps.sh installs them all.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+from pathlib import Path
+
+import pytest
+
+REPO = Path(__file__).resolve().parents[2]
+START_TIMEOUT = 60.0  # a sanitized build starting WebKit on a busy machine
+WAIT_TIMEOUT = 20.0
+TOOLS = ("Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "wmctrl", "xmessage", "import", "gdbus",
+         "dbus-daemon")
+
+
+def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
+    """Polls `predicate` until it returns something true; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        assert time.monotonic() < deadline, f"{what}: not within {timeout} s"
+        time.sleep(0.05)
+
+
+class Desktop:
+    """The X screen with its window manager and session bus."""
+
+    def __init__(self, display: str, bus: str, shots: Path):
+        self.display = display
+        self.bus = bus
+        self.shots = shots
+
+    def env(self):
+        env = dict(os.environ)
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = self.display
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
+        return env
+
+    def run(self, *command, check=True):
+        result = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=30)
+        if check:
+            assert result.returncode == 0, f"{command}: {result.stderr}"
+        return result.stdout
+
+    def windows_titled(self, title):
+        """Ids of top-level windows whose title is exactly `title`."""
+        found = self.run("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False)
+        return [int(line) for line in found.split()]
+
+    def window(self, title):
+        """The one window titled `title`; fails when there is none or several."""
+        ids = wait_until(lambda: self.windows_titled(title), f"a window titled {title!r}")
+        assert len(ids) == 1, f"windows titled {title!r}: {ids}"
+        return ids[0]
+
+    def geometry(self, window_id):
+        """x, y (absolute, of the client area), width, height and whether it is mapped."""
+        info = self.run("xwininfo", "-id", str(window_id))
+        field = lambda name: re.search(rf"{name}:\s+(\S+)", info).group(1)
+        return {
+            "x": int(field("Absolute upper-left X")),
+            "y": int(field("Absolute upper-left Y")),
+            "width": int(field("Width")),
+            "height": int(field("Height")),
+            "mapped": field("Map State") == "IsViewable",
+        }
+
+    def prop(self, window_id, name):
+        return self.run("xprop", "-id", str(window_id), name, check=False)
+
+    def stacking(self):
+        """Managed windows, bottom to top."""
+        text = self.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", text)]
+
+    def screenshot(self, name):
+        path = self.shots / f"{name}.png"
+        self.run("import", "-window", "root", str(path))
+        return path
+
+    def drawn(self, window_id):
+        """Whether the window shows anything but one flat colour (its page has painted)."""
+        spread = self.run("import", "-window", str(window_id), "-format", "%[fx:standard_deviation]", "info:-")
+        return float(spread) > 0
+
+    def pixel(self, x, y):
+        """The colour on screen at (x, y), as ImageMagick names it."""
+        return self.run("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-format", "%[pixel:p{0,0}]", "info:-")
+
+
+class TrayMenu:
+    """The tray icon as a StatusNotifier host sees it over D-Bus: its menu (dbusmenu) and its
+    activation, exported by the application under /org/ayatana/NotificationItem/<id>."""
+
+    ITEM = "/org/ayatana/NotificationItem/velkora"
+
+    def __init__(self, desktop: Desktop, pid: int):
+        self.desktop = desktop
+        self.name = wait_until(lambda: self._bus_name_of(pid), "the application on the session bus")
+
+    def _gdbus(self, *args, dest="org.freedesktop.DBus", path="/org/freedesktop/DBus", check=True):
+        # Other connections of the process may never answer: keep the wait short. "--" lets
+        # arguments such as -1 through.
+        return self.desktop.run("gdbus", "call", "--session", "--timeout", "3", "--dest", dest,
+                                "--object-path", path, "--method", args[0], "--", *args[1:], check=check)
+
+    def _bus_name_of(self, pid):
+        names = re.findall(r"'(:[0-9.]+)'", self._gdbus("org.freedesktop.DBus.ListNames"))
+        for name in names:
+            owner = self._gdbus("org.freedesktop.DBus.GetConnectionUnixProcessID", name, check=False)
+            if re.search(rf"\buint32 {pid}\b", owner) and self._exports_menu(name):
+                return name
+        return None
+
+    def _exports_menu(self, name):
+        try:
+            return bool(self.entries(name))
+        except AssertionError:
+            return False
+
+    def entries(self, name=None):
+        """{text: dbusmenu id} of the menu's entries, in order."""
+        layout = self._gdbus("com.canonical.dbusmenu.GetLayout", "0", "-1", "[]",
+                             dest=name or self.name, path=self.ITEM + "/Menu")
+        return {label: int(item) for item, label in re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)}
+
+    def choose(self, text):
+        """Clicks the menu entry `text`, as the tray host does when the user picks it."""
+        item = self.entries()[text]
+        self._gdbus("com.canonical.dbusmenu.Event", str(item), "clicked", "<0>", "0",
+                    dest=self.name, path=self.ITEM + "/Menu")
+
+    def click(self, method="Activate"):
+        """A click on the icon as the host reports it: "Activate" (primary) or "SecondaryActivate"
+        (middle). The indicator library itself answers Activate with an error, which hosts ignore;
+        the application acts on the call all the same."""
+        self._gdbus(f"org.kde.StatusNotifierItem.{method}", "0", "0", dest=self.name, path=self.ITEM, check=False)
+
+
+class DesktopApp:
+    """One running copy on the desktop, from its own install directory."""
+
+    def __init__(self, desktop: Desktop, root: Path, executable: Path):
+        self.desktop = desktop
+        self.exe = root / "app" / "velkora"
+        self.exe.parent.mkdir(parents=True)
+        shutil.copy2(executable, self.exe)
+        (root / "rt").mkdir(mode=0o700)
+        (root / "data").mkdir()
+        self.root = root
+        self.lines = []
+        self._seen = threading.Condition()
+        self.process = self.launch(stdout=subprocess.PIPE)
+        threading.Thread(target=self._collect, daemon=True).start()
+        self.tray = None
+
+    def env(self):
+        env = self.desktop.env()
+        env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
+        env["XDG_DATA_HOME"] = str(self.root / "data")
+        # GTK, fontconfig and WebKit keep allocations for the life of the process on purpose;
+        # leak reports at exit would be about them, not about this program.
+        env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+        return env
+
+    def launch(self, **streams):
+        return subprocess.Popen([str(self.exe)], cwd=self.exe.parent, env=self.env(), stdin=subprocess.DEVNULL,
+                                text=True, encoding="utf-8", errors="replace", **streams)
+
+    def _collect(self):
+        for line in self.process.stdout:
+            with self._seen:
+                self.lines.append(line.rstrip("\n"))
+                self._seen.notify_all()
+
+    def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        with self._seen:
+            while not any(text in line for line in self.lines):
+                left = deadline - time.monotonic()
+                assert left > 0 and self.process.poll() is None, f"no line {text!r}; output: {self.lines}"
+                self._seen.wait(min(left, 0.1))
+
+    def count(self, text):
+        with self._seen:
+            return sum(text in line for line in self.lines)
+
+
+@pytest.fixture(scope="session")
+def desktop(tmp_path_factory):
+    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+    if missing:
+        pytest.fail(f"desktop tests need {', '.join(missing)}: run scripts/install-deps.sh", pytrace=False)
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+                            pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        number = pipe.readline().strip()
+    assert number, "Xvfb did not start"
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    address = bus.stdout.readline().strip()
+    shots = Path(os.environ.get("VELKORA_SCREENSHOTS", tmp_path_factory.mktemp("screenshots")))
+    shots.mkdir(parents=True, exist_ok=True)
+    screen = Desktop(f":{number}", address, shots)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=screen.env(),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in screen.run("xprop", "-root", check=False),
+               "the window manager")
+    yield screen
+    for process in (wm, bus, xvfb):
+        process.terminate()
+        process.wait(10)
+
+
+@pytest.fixture(scope="session")
+def velkora_exe():
+    exe = Path(os.environ.get("VELKORA_EXE", REPO / "build" / "velkora"))
+    if not exe.is_file():
+        pytest.fail(f"no executable at {exe}: build it, or set VELKORA_EXE", pytrace=False)
+    return exe
+
+
+@pytest.fixture(scope="module")
+def desktop_app(desktop, tmp_path_factory, velkora_exe):
+    """One copy for the module; it must end with exit code 0 through the tray's quit entry."""
+    app = DesktopApp(desktop, tmp_path_factory.mktemp("desktop"), velkora_exe)
+    try:
+        desktop.window("main")
+        app.tray = TrayMenu(desktop, app.process.pid)
+    except BaseException:
+        app.process.kill()
+        raise
+    yield app
+    if app.process.poll() is None:
+        app.tray.choose("退出")
+        try:
+            code = app.process.wait(WAIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            app.process.kill()
+            raise AssertionError(f"still running after the tray's quit; output: {app.lines}")
+        assert code == 0, f"exit code {code} after the tray's quit; output: {app.lines}"
