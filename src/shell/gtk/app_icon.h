@@ -3,6 +3,7 @@
 // and the tray's icon.
 
 #include <filesystem>
+#include <string>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 

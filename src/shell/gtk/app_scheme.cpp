@@ -17,7 +17,7 @@ std::string asset_path_of(std::string_view request_path) {
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : request_path.substr(slash + 1);
   if (rest.empty()) return "index.html";
   char* decoded = g_uri_unescape_string(std::string(rest).c_str(), nullptr);
-  if (!decoded) return {};  // an escaped NUL or slash: no asset has such a name
+  if (!decoded) return {};  // a broken escape or an escaped NUL: no asset has such a name
   std::string path(decoded);
   g_free(decoded);
   return path;

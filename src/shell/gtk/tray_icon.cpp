@@ -28,6 +28,8 @@ class IndicatorTray final : public TrayIcon {
       : handlers_(std::move(handlers)), post_to_ui_(std::move(post_to_ui)) {}
 
   ~IndicatorTray() override {
+    // A filter call already under way on the bus thread can only queue UI work, and that no
+    // longer runs once the loop has ended, before the tray goes.
     if (bus_) {
       g_dbus_connection_remove_filter(bus_, filter_id_);
       g_object_unref(bus_);
