@@ -13,6 +13,7 @@
 #include "app_state.h"
 #include "command_dispatch.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/web/web_shell.h"
 #include "util/log.h"
@@ -68,6 +69,11 @@ int run(int argc, char** argv) {
     dispatch_command(app, label, name, std::move(call_args), std::move(reply));
   });
   shell->set_close_requested_handler([&app](const std::string& label) { hide_instead_of_closing(app, label); });
+  auto termination = platform::watch_termination_signals([&app] {
+    log_line("Termination signal received → exiting");
+    app.shell.post_to_ui([&app] { app.shell.exit(0); });
+  });
+  if (!termination) log_error_line(termination.error());
 
   auto exit_code = shell->run([&app] { return setup_application(app); });
   kill_service_on_exit(app);

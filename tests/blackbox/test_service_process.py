@@ -1,12 +1,13 @@
 """The companion service's process: which file is started and how, its log, readiness, failures of
 the start, and the end of its whole process tree."""
 
+import signal
 import socket
 import time
 
 import pytest
 
-from conftest import READY_TIMEOUT, free_port, process_ended, wait_until_ended
+from conftest import EXIT_TIMEOUT, READY_TIMEOUT, free_port, process_ended, wait_until_ended
 
 
 def started_pids(service):
@@ -163,6 +164,18 @@ def test_quit_kills_the_service_once(launcher, fake_service):
     assert "App exiting → killing Python service" in app.lines
     assert "App exit → killing Python service" in app.lines
     assert sum(line.startswith("Killing Python process tree") for line in app.lines) == 1, app.lines
+
+
+@pytest.mark.parametrize("signal_number", [signal.SIGTERM, signal.SIGINT])
+def test_a_termination_signal_ends_the_app_and_its_service(launcher, fake_service, signal_number):
+    app = launcher.start(fake_service.install)
+    app.wait_for_line(f"[Python Server] 服务就绪，端口 {fake_service.port}", READY_TIMEOUT)
+    pid = started_pids(fake_service)[0]
+    app.close_bridges()
+    app.process.send_signal(signal_number)
+    assert app.process.wait(EXIT_TIMEOUT) == 0, app.lines
+    assert wait_until_ended(pid), "the service outlived the app"
+    app.wait_for_line("App exit → killing Python service")
 
 
 def test_the_log_of_an_earlier_run_is_kept(launcher, fake_service):
