@@ -1,0 +1,35 @@
+// Model requests in arrival order; the consumer iterates and waits while none is pending.
+export interface ModelRequest {
+  dir: string;
+  name: string;
+}
+
+export class ModelRequestQueue implements AsyncIterable<ModelRequest> {
+  private readonly pending: ModelRequest[] = [];
+  private wake: (() => void) | null = null;
+  private closed = false;
+
+  enqueue(request: ModelRequest): void {
+    this.pending.push(request);
+    this.wake?.();
+  }
+
+  // Ends the iteration once the pending requests are served.
+  close(): void {
+    this.closed = true;
+    this.wake?.();
+  }
+
+  async *[Symbol.asyncIterator](): AsyncIterator<ModelRequest> {
+    for (;;) {
+      const next = this.pending.shift();
+      if (next) {
+        yield next;
+        continue;
+      }
+      if (this.closed) return;
+      await new Promise<void>((resolve) => (this.wake = resolve));
+      this.wake = null;
+    }
+  }
+}
