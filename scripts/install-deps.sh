@@ -10,6 +10,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   python3 python3-aiohttp python3-pytest espeak-ng lame
   chromium xvfb xauth
+  fonts-wqy-microhei  # Chinese page texts in the headless browser tests
 )
 # Node.js may come from elsewhere than Debian (with its own npm); only install Debian's when none is there.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

@@ -1,7 +1,9 @@
+import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 import { characterAssets } from './tools/character-models/vite-plugin';
 
 export default defineConfig({
+  plugins: [vue()],
   // Pages are served under a window-label prefix (/main/index.html), so asset URLs stay relative.
   base: './',
   plugins: [characterAssets()],
@@ -12,5 +14,7 @@ export default defineConfig({
   test: {
     environment: 'happy-dom',
     include: ['src/**/*.test.ts'],
+    // The UI kits ship ES modules without file extensions, which only Vite's resolver accepts.
+    server: { deps: { inline: [/ant-design/] } },
   },
 });

@@ -1,0 +1,147 @@
+// Runs the real executable with its web shell for browser tests: a private copy on a temporary
+// data directory, its pages opened in Debian's Chromium through playwright-core.
+import { spawn } from 'node:child_process';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const REPO = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const START_TIMEOUT_MS = 20_000;
+const URL_LINE = /^Web shell: http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{64})$/m;
+
+// The executable under test: VELKORA_EXE, else the release build.
+export function executable() {
+  return process.env.VELKORA_EXE ?? join(REPO, 'build', 'velkora');
+}
+
+export const CHROMIUM_ARGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--enable-unsafe-swiftshader',
+  '--use-angle=swiftshader',
+  '--ignore-gpu-blocklist',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--no-first-run',
+  // Keeps the transparent character window transparent in screenshots.
+  '--default-background-color=00000000',
+];
+
+// Debian's Chromium; never a browser a tool downloads by itself.
+export function launchBrowser() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
+}
+
+// Starts the application. `withService` copies the companion service (bin/ beside the
+// executable) so that it can run; without it every service command fails as when it is stopped.
+// `env` adds variables (e.g. AI_PORT).
+export async function startVelkora({ withService = false, env = {} } = {}) {
+  const root = mkdtempSync(join(tmpdir(), 'velkora-e2e-'));
+  const app = join(root, 'app');
+  mkdirSync(app);
+  mkdirSync(join(root, 'rt'), { mode: 0o700 });
+  mkdirSync(join(root, 'data'));
+  const exe = join(app, 'velkora');
+  cpSync(executable(), exe);
+  const bin = join(dirname(executable()), 'bin');
+  if (withService && existsSync(bin)) cpSync(bin, join(app, 'bin'), { recursive: true });
+
+  const childEnv = { ...process.env, XDG_RUNTIME_DIR: join(root, 'rt'), XDG_DATA_HOME: join(root, 'data'), ...env };
+  delete childEnv.DISPLAY;
+  delete childEnv.WAYLAND_DISPLAY;
+  const child = spawn(exe, ['--web'], { cwd: app, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  const output = { stdout: '', stderr: '' };
+  child.stdout.setEncoding('utf8').on('data', (text) => (output.stdout += text));
+  child.stderr.setEncoding('utf8').on('data', (text) => (output.stderr += text));
+
+  const [, port, token] = await new Promise((resolveUrl, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no web shell address; output: ${JSON.stringify(output)}`)), START_TIMEOUT_MS);
+    const look = () => {
+      const match = URL_LINE.exec(output.stdout);
+      if (match) {
+        clearTimeout(timer);
+        resolveUrl(match);
+      }
+    };
+    child.stdout.on('data', look);
+    child.on('exit', (code) => reject(new Error(`velkora exited with ${code}; output: ${JSON.stringify(output)}`)));
+    look();
+  });
+  const base = `http://127.0.0.1:${port}`;
+
+  return {
+    root,
+    base,
+    token,
+    output,
+    // The address of window `label`'s page: `/label/index.html` plus `page` ("?view=…", "#/note?id=7").
+    pageUrl(label, page = '') {
+      const hashAt = page.indexOf('#');
+      const query = hashAt < 0 ? page : page.slice(0, hashAt);
+      const hash = hashAt < 0 ? '' : page.slice(hashAt);
+      const separator = query.includes('?') ? '&' : '?';
+      return `${base}/${label}/index.html${query}${separator}token=${token}${hash}`;
+    },
+    // The window list of the web shell, as {label: window}.
+    async windows() {
+      const answer = await fetch(`${base}/windows?token=${token}`);
+      return Object.fromEntries((await answer.json()).map((window) => [window.label, window]));
+    },
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        await new Promise((done) => {
+          const timer = setTimeout(() => {
+            child.kill('SIGKILL');
+            done();
+          }, 5000);
+          child.on('exit', () => {
+            clearTimeout(timer);
+            done();
+          });
+        });
+      }
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+// Runs native commands as window `label` would, from a page of its own in `context`.
+export async function commandPage(context, velkora, label = 'main') {
+  const page = await context.newPage();
+  await page.goto(`${velkora.base}/?token=${velkora.token}`);
+  const bridge = `ws://127.0.0.1:${new URL(velkora.base).port}/bridge?label=${encodeURIComponent(label)}`;
+  return {
+    // Resolves with the command's result; rejects with its error text.
+    call(cmd, args = {}) {
+      return page.evaluate(
+        ({ url, message }) =>
+          new Promise((done, fail) => {
+            const socket = new WebSocket(url);
+            socket.onopen = () => socket.send(JSON.stringify({ id: 1, ...message }));
+            socket.onmessage = (event) => {
+              const answer = JSON.parse(event.data);
+              if (answer.id !== 1) return;
+              socket.close();
+              if ('error' in answer) fail(new Error(answer.error));
+              else done(answer.ok);
+            };
+            socket.onerror = () => fail(new Error('bridge failed'));
+          }),
+        { url: bridge, message: { cmd, args } },
+      );
+    },
+    close: () => page.close(),
+  };
+}
+
+// Screenshots go here (ignored by git), to be looked at after a run.
+export function screenshotPath(name) {
+  const dir = join(REPO, 'ui', 'e2e-output');
+  mkdirSync(dir, { recursive: true });
+  return join(dir, `${name}.png`);
+}

@@ -1,0 +1,174 @@
+import { flushPromises, mount, type VueWrapper } from '@vue/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { invoke, listen } from '../../shell';
+import Input from './Input.vue';
+import InteractionLayer from './InteractionLayer.vue';
+
+vi.mock('../../shell', () => ({
+  invoke: vi.fn(),
+  listen: vi.fn(),
+  currentWindow: () => ({ label: 'main' }),
+}));
+const invokeMock = vi.mocked(invoke);
+const listenMock = vi.mocked(listen);
+
+type Handler = (message: { event: string; payload: unknown }) => void;
+let answers: Record<string, () => Promise<unknown>>;
+let pushEvent: Handler;
+let wrapper: VueWrapper;
+
+// The audio elements the page creates, driven by the test.
+class FakeAudio {
+  static created: FakeAudio[] = [];
+  private listeners: Record<string, (() => void)[]> = {};
+  constructor(readonly src: string) {
+    FakeAudio.created.push(this);
+  }
+  addEventListener(type: string, listener: () => void) {
+    (this.listeners[type] ??= []).push(listener);
+  }
+  play() {
+    return Promise.resolve();
+  }
+  fire(type: string) {
+    for (const listener of this.listeners[type] ?? []) listener();
+  }
+}
+
+beforeEach(async () => {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  FakeAudio.created = [];
+  vi.stubGlobal('Audio', FakeAudio);
+  answers = { ws_connect: () => Promise.resolve(null), ws_send_tts_done: () => Promise.resolve(null) };
+  invokeMock.mockReset().mockImplementation((cmd: string) => (answers[cmd] ?? (() => Promise.reject(`no ${cmd}`)))() as never);
+  listenMock.mockReset().mockImplementation((_event, handler) => {
+    pushEvent = handler as Handler;
+    return Promise.resolve(() => {});
+  });
+  wrapper = mount(InteractionLayer, { attachTo: document.body });
+  await flushPromises();
+});
+
+afterEach(() => {
+  wrapper.unmount();
+  vi.unstubAllGlobals();
+});
+
+const bubble = () => ({
+  text: wrapper.find('.bubble-text').text(),
+  visible: wrapper.find('.bubble').classes().includes('visible'),
+});
+const chatCalls = () => invokeMock.mock.calls.filter(([cmd]) => cmd === 'chat');
+
+// Types into the chat input and presses Enter, as the user does.
+async function send(text: string) {
+  const textarea = wrapper.findComponent(Input).find('textarea');
+  await textarea.setValue(text);
+  await textarea.trigger('keydown', { key: 'Enter', keyCode: 13 });
+  await flushPromises();
+}
+
+describe('InteractionLayer', () => {
+  describe('typed messages', () => {
+    it('sends the text as typed with the settings key and shows the reply', async () => {
+      let reply!: (text: string) => void;
+      answers.chat = () => new Promise((resolve) => (reply = resolve));
+      await send('  你好 ');
+      expect(bubble()).toEqual({ text: '思考中...', visible: true });
+      reply('你好呀');
+      await flushPromises();
+      expect(bubble()).toEqual({ text: '你好呀', visible: true });
+      expect(chatCalls()).toEqual([['chat', { message: '  你好 ', key: 'ai_settings' }]]);
+    });
+
+    it.each([
+      ['a string error', 'Failed to connect: connection refused', '后端服务暂时不可用：Failed to connect: connection refused'],
+      ['another value', { code: 7 }, '后端服务暂时不可用：{"code":7}'],
+    ])('shows a failed request with %s', async (_name, error, shown) => {
+      answers.chat = () => Promise.reject(error);
+      await send('你好');
+      expect(bubble()).toEqual({ text: shown, visible: true });
+    });
+
+    it('answers blank text itself, and the next message goes out normally', async () => {
+      answers.chat = () => Promise.resolve('回复');
+      const input = wrapper.findComponent(Input);
+      await send('   ');
+      expect(bubble().text).toBe('很高兴见到你');
+      expect(chatCalls()).toEqual([]);
+      expect(input.emitted('success')).toHaveLength(1);
+      expect(input.find('textarea').element.value).toBe('');
+      await send('第二条');
+      expect(chatCalls()).toHaveLength(1);
+      expect(bubble().text).toBe('回复');
+    });
+  });
+
+  describe('service events', () => {
+    it('shows assistant text, replacing what the bubble showed', async () => {
+      pushEvent({ event: 'ws-event', payload: { type: 'assistant_chunk', text: '第一段' } });
+      pushEvent({ event: 'ws-event', payload: { type: 'assistant_chunk', text: '第二段' } });
+      await flushPromises();
+      expect(bubble()).toEqual({ text: '第二段', visible: true });
+    });
+
+    it('acknowledges each clip once when it ends and then hides the bubble', async () => {
+      pushEvent({ event: 'ws-event', payload: { type: 'assistant_text', text: '说话中' } });
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'AAA' } });
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'BBB' } });
+      await flushPromises();
+      expect(FakeAudio.created.map((audio) => audio.src)).toEqual(['data:audio/mp3;base64,AAA', 'data:audio/mp3;base64,BBB']);
+      const acknowledgements = () => invokeMock.mock.calls.filter(([cmd]) => cmd === 'ws_send_tts_done').length;
+      expect(acknowledgements()).toBe(0);
+
+      FakeAudio.created[0].fire('error');
+      await flushPromises();
+      expect(acknowledgements()).toBe(1);
+      expect(bubble().visible).toBe(true);
+
+      FakeAudio.created[1].fire('ended');
+      FakeAudio.created[1].fire('ended');
+      await flushPromises();
+      expect(acknowledgements()).toBe(2);
+      expect(bubble().visible).toBe(false);
+    });
+  });
+
+  describe('context menu', () => {
+    const layer = () => wrapper.find('.interaction-layer');
+    const entries = () => wrapper.findAll('.context-menu li').map((entry) => entry.text());
+
+    it('toggles on right click and closes on a left click', async () => {
+      await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
+      expect(entries()).toEqual(['AI会话', '显示背景图', '便签', '设置', '隐藏']);
+      await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
+      expect(entries()).toEqual([]);
+      await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
+      await layer().trigger('click');
+      expect(entries()).toEqual([]);
+    });
+
+    it('names the background entry after what it will do', async () => {
+      await layer().trigger('contextmenu');
+      await wrapper.findAll('.context-menu li')[1].trigger('click');
+      expect(entries()).toEqual([]);
+      await layer().trigger('contextmenu');
+      expect(entries()[1]).toBe('隐藏背景图');
+    });
+
+    it.each([
+      [2, ['open_window', { label: 'note-management' }]],
+      [3, ['open_window', { label: 'setting' }]],
+      [4, ['hide_window', { window: 'main' }]],
+    ])('entry %i calls %j', async (index, call) => {
+      answers.open_window = () => Promise.resolve(null);
+      answers.hide_window = () => Promise.resolve(null);
+      await layer().trigger('contextmenu');
+      await wrapper.findAll('.context-menu li')[index].trigger('click');
+      await flushPromises();
+      expect(invokeMock.mock.calls).toContainEqual(call);
+      expect(entries()).toEqual([]);
+    });
+  });
+});

@@ -1,0 +1,41 @@
+// The speech bubble's state: what it shows, and the one pending timer that hides it.
+import { reactive } from 'vue';
+
+export interface Bubble {
+  readonly state: { visible: boolean; text: string };
+  // Shows `text`. With `seconds`, any pending hide is replaced by one after that long; without,
+  // a pending hide keeps running and may hide this text too.
+  show(text: string, seconds?: number): void;
+  // Hides now; a pending hide keeps running (hiding twice changes nothing).
+  hide(): void;
+  // Cancels the pending hide, for when the bubble goes away.
+  dispose(): void;
+}
+
+export function createBubble(): Bubble {
+  const state = reactive({ visible: false, text: '' });
+  let timer: ReturnType<typeof setTimeout> | null = null;
+
+  const cancelTimer = (): void => {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+  };
+
+  return {
+    state,
+    show(text, seconds) {
+      state.text = text;
+      state.visible = true;
+      if (seconds === undefined) return;
+      cancelTimer();
+      timer = setTimeout(() => {
+        timer = null;
+        state.visible = false;
+      }, seconds * 1000);
+    },
+    hide() {
+      state.visible = false;
+    },
+    dispose: cancelTimer,
+  };
+}

@@ -1,0 +1,36 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { handleServiceEvent, type WSEvent } from './serviceEvents';
+
+beforeEach(() => {
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+});
+
+describe('serviceEvents', () => {
+  describe('handleServiceEvent', () => {
+    it.each<[WSEvent, string[], string[]]>([
+      [{ type: 'assistant_chunk', text: '你好' }, ['你好'], []],
+      [{ type: 'assistant_text', text: '完整回复' }, ['完整回复'], []],
+      [{ type: 'tts_audio', audio: 'SUQz' }, [], ['SUQz']],
+      [{ type: 'user_text', text: '今天天气' }, [], []],
+      [{ type: 'intent', data: { name: 'weather' } }, [], []],
+      [{ type: 'command', name: 'sleep' }, [], []],
+      [{ type: 'surprise', text: 'nothing' }, [], []],
+      [{}, [], []],
+    ])('%o', (event, shown, played) => {
+      const showText = vi.fn();
+      const playAudio = vi.fn();
+      handleServiceEvent(event, { showText, playAudio });
+      expect(showText.mock.calls.map(([text]) => text)).toEqual(shown);
+      expect(playAudio.mock.calls.map(([audio]) => audio)).toEqual(played);
+    });
+
+    it.each<[WSEvent, string, unknown]>([
+      [{ type: 'user_text', text: '今天天气' }, '语音识别:', '今天天气'],
+      [{ type: 'intent', data: { name: 'weather' } }, '识别意图:', { name: 'weather' }],
+      [{ type: 'command', name: 'sleep' }, '执行命令:', 'sleep'],
+    ])('logs %o', (event, label, value) => {
+      handleServiceEvent(event, { showText: () => {}, playAudio: () => {} });
+      expect(console.log).toHaveBeenCalledWith(label, value);
+    });
+  });
+});

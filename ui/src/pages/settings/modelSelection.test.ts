@@ -1,0 +1,29 @@
+import { describe, expect, it } from 'vitest';
+import { MODEL_CATALOGUE } from '../../app/modelCatalogue';
+import { recordOf, selectedValue } from './modelSelection';
+
+const haru = MODEL_CATALOGUE.find((entry) => entry.value === 'Haru')!;
+
+describe('modelSelection', () => {
+  describe('selectedValue', () => {
+    it.each([
+      ['nothing stored', null, undefined],
+      ['a stored option wins over the label', { live2d_model_label: 'Mao', selected_model_option: haru }, 'Haru'],
+      ['a label without an option', { live2d_model_label: 'hijiki', selected_model_option: null }, 'hijiki'],
+      ['a label outside the catalogue', { live2d_model_label: 'jingying1.0' }, undefined],
+      ['an empty record', {}, undefined],
+    ])('%s', (_name, stored, expected) => {
+      expect(selectedValue(stored)).toBe(expected);
+    });
+  });
+
+  describe('recordOf', () => {
+    it('stores the whole catalogue entry and its label', () => {
+      expect(recordOf('Haru')).toEqual({ live2d_model_label: 'Haru', selected_model_option: haru });
+    });
+
+    it.each([undefined, 'nobody'])('stores an empty label and no option for %j', (value) => {
+      expect(recordOf(value)).toEqual({ live2d_model_label: '', selected_model_option: null });
+    });
+  });
+});
