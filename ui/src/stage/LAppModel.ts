@@ -48,8 +48,6 @@ export class LAppModel extends CharacterUserModel {
   private _lipSyncIds: string[] = [];
   private readonly _motions = new Map<string, Motion>();
   private readonly _expressions = new Map<string, Expression>();
-  private _expressionCount = 0;
-  private _textureCount = 0;
   private _motionCount = 0;
   private _allMotionCount = 0;
   private readonly _wavLevelMeter: LAppWavLevelMeter;
@@ -140,12 +138,10 @@ export class LAppModel extends CharacterUserModel {
   private async loadExpressions(setting: ModelSetting): Promise<void> {
     if (setting.expressions.length === 0) return;
     this.state = LoadStep.WaitLoadExpression;
-    this._expressionCount = 0;
     await Promise.all(
       setting.expressions.map(async ({ name, file }) => {
         const expression = await this.loadParsed(file, parseExpression);
         if (expression) this._expressions.set(name, expression);
-        this._expressionCount += 1;
       }),
     );
   }
@@ -163,9 +159,10 @@ export class LAppModel extends CharacterUserModel {
     this._allMotionCount = [...setting.motions.values()].reduce((n, group) => n + group.length, 0);
     this._motionCount = 0;
     if (this._allMotionCount === 0) {
-      this.finishMotionLoading();
+      await this.finishMotionLoading();
       return;
     }
+    let finished: Promise<void> = Promise.resolve();
     const loads: Promise<void>[] = [];
     for (const [group, entries] of setting.motions) {
       entries.forEach((entry, index) => {
@@ -182,15 +179,16 @@ export class LAppModel extends CharacterUserModel {
               this._allMotionCount -= 1;
             }
             // Checked after every result, failed or not, so one bad motion cannot hold the model back.
-            if (this._motionCount >= this._allMotionCount && this._state === LoadStep.WaitLoadMotion) this.finishMotionLoading();
+            if (this._motionCount >= this._allMotionCount && this._state === LoadStep.WaitLoadMotion) finished = this.finishMotionLoading();
           }),
         );
       });
     }
     await Promise.all(loads);
+    await finished;
   }
 
-  private finishMotionLoading(): void {
+  private async finishMotionLoading(): Promise<void> {
     this.state = LoadStep.LoadTexture;
     this._motionManager.stopAllMotions();
     this.setInitialized(true);
@@ -204,29 +202,38 @@ export class LAppModel extends CharacterUserModel {
       console.error(error);
       return;
     }
-    this.setupTextures(context);
+    await this.setupTextures(context);
   }
 
-  private setupTextures(context: StageContext): void {
+  // Resolves once every texture is bound (state CompleteSetup) or one of them failed.
+  private setupTextures(context: StageContext): Promise<void> {
     const setting = this._modelSetting!;
     const renderer = this.getRenderer()!;
-    const files = setting.textures;
-    this._textureCount = 0;
-    const expected = files.filter((file) => file !== '').length;
-    files.forEach((file, index) => {
+    const loads: Promise<boolean>[] = [];
+    setting.textures.forEach((file, index) => {
       if (file === '') {
         console.log('getTextureFileName null');
         return;
       }
-      context.textureCache.createTextureFromPngFile(this.path(file), true, (info) => {
-        renderer.bindTexture(index, info.id);
-        this._textureCount += 1;
-        if (this._textureCount >= expected && this._state === LoadStep.WaitLoadTexture) this.state = LoadStep.CompleteSetup;
-      });
+      loads.push(
+        new Promise((resolve) => {
+          context.textureCache.createTextureFromPngFile(
+            this.path(file),
+            true,
+            (info) => {
+              renderer.bindTexture(index, info.id);
+              resolve(true);
+            },
+            () => resolve(false),
+          );
+        }),
+      );
     });
     renderer.setIsPremultipliedAlpha(true);
     this.state = LoadStep.WaitLoadTexture;
-    if (this._textureCount >= expected) this.state = LoadStep.CompleteSetup;
+    return Promise.all(loads).then((results) => {
+      if (results.every(Boolean)) this.state = LoadStep.CompleteSetup;
+    });
   }
 
   update(deltaSeconds: number): void {

@@ -14,7 +14,13 @@ export class LAppTextureCache {
 
   constructor(private readonly gl: WebGL2RenderingContext) {}
 
-  createTextureFromPngFile(fileName: string, usePremultiply: boolean, onLoaded: (info: TextureInfo) => void): void {
+  // `onFailed` hears of a file that cannot be loaded, so that nobody waits for it forever.
+  createTextureFromPngFile(
+    fileName: string,
+    usePremultiply: boolean,
+    onLoaded: (info: TextureInfo) => void,
+    onFailed: () => void = () => undefined,
+  ): void {
     const cached = this.textures.find((t) => t.fileName === fileName && t.usePremultiply === usePremultiply);
     const img = new Image();
     img.crossOrigin = 'anonymous';
@@ -25,7 +31,10 @@ export class LAppTextureCache {
       }
       onLoaded(this.upload(fileName, img, usePremultiply));
     });
-    img.addEventListener('error', () => console.log(`Failed to load file ${fileName}`));
+    img.addEventListener('error', () => {
+      console.log(`Failed to load file ${fileName}`);
+      onFailed();
+    });
     img.src = fileName;
   }
 

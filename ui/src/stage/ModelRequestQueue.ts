@@ -33,3 +33,19 @@ export class ModelRequestQueue implements AsyncIterable<ModelRequest> {
     }
   }
 }
+
+// Serves requests one at a time, each after the previous model finished or failed to load, so
+// a model that never arrives cannot hold back the ones after it.
+export async function serveModelRequests(
+  queue: ModelRequestQueue,
+  changeModel: (dir: string, name: string) => Promise<unknown>,
+): Promise<void> {
+  for await (const request of queue) {
+    try {
+      const model = await changeModel(request.dir, request.name);
+      if (!model) console.error(`Model ${request.dir}${request.name} did not load; serving the next request`);
+    } catch (error) {
+      console.error(`Model ${request.dir}${request.name} did not load; serving the next request:`, error);
+    }
+  }
+}

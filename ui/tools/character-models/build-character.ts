@@ -1,12 +1,12 @@
 // One character's rig and texture atlas from its look.
-import type { Rig } from '../../src/character-core/rig-format';
-import { drawBody, drawTail } from './draw-body';
-import { drawAccessory, drawEars, earBases } from './draw-ears';
-import { drawFace } from './draw-face';
-import { bangsShadow, drawBackHair, drawFrontHair } from './draw-hair';
-import type { Look } from './look';
-import { RigBuilder } from './rig-builder';
-import { addDeformers, addParameters } from './skeleton';
+import type { Rig } from '../../src/character-core/rig-format.ts';
+import { drawBody, drawTail } from './draw-body.ts';
+import { drawAccessory, drawEars, earBases } from './draw-ears.ts';
+import { drawFace } from './draw-face.ts';
+import { bangsShadow, drawBackHair, drawFrontHair } from './draw-hair.ts';
+import type { Look } from './look.ts';
+import { RigBuilder } from './rig-builder.ts';
+import { addDeformers, addParameters } from './skeleton.ts';
 
 export const PARTS = ['PartTail', 'PartHair', 'PartBody', 'PartEars', 'PartFace', 'PartEyesNormal', 'PartEyesSmile', 'PartBrows', 'PartAccessory'];
 

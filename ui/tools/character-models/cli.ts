@@ -2,7 +2,7 @@
 //   node tools/character-models/cli.mjs <folder>
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { generateModelFiles } from './generate';
+import { generateModelFiles } from './generate.ts';
 
 export function writeModels(folder: string): void {
   for (const [path, data] of generateModelFiles()) {

@@ -1,8 +1,8 @@
 // Below the head: neck, torso with collar and ribbon, and the tail behind.
-import type { Look } from './look';
-import { linear, solid } from './paint';
-import type { RigBuilder } from './rig-builder';
-import { circle, curveShape, ellipse, outline, stroke, union, type Point, type Shape } from './shapes';
+import type { Look } from './look.ts';
+import { linear, solid } from './paint.ts';
+import type { RigBuilder } from './rig-builder.ts';
+import { circle, curveShape, ellipse, outline, stroke, union, type Point, type Shape } from './shapes.ts';
 
 export const TORSO_SHAPE: Shape = curveShape([455, 640], [
   [[430, 668], [382, 676], [345, 702]],

@@ -1,8 +1,8 @@
 // Ears on the head (fox, cat, dog, bunny, round) and the accessory in the hair.
-import type { Look } from './look';
-import { linear, solid } from './paint';
-import type { RigBuilder } from './rig-builder';
-import { circle, curveShape, ellipse, outline, polygon, stroke, union, type Point, type Shape } from './shapes';
+import type { Look } from './look.ts';
+import { linear, solid } from './paint.ts';
+import type { RigBuilder } from './rig-builder.ts';
+import { circle, curveShape, ellipse, outline, polygon, stroke, union, type Point, type Shape } from './shapes.ts';
 
 // Where each ear meets the head, for the ear rotations: "L" is the right of the picture.
 export function earBases(look: Look): { left: [number, number]; right: [number, number] } {

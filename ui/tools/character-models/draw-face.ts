@@ -1,9 +1,9 @@
 // The face: skin, cheeks, nose, mouth, eyes and brows. "L" is the character's left, which is
 // the right of the picture.
-import type { Look } from './look';
-import { linear, radial, solid } from './paint';
-import type { RigBuilder } from './rig-builder';
-import { circle, curveShape, ellipse, outline, stroke, type Point, type Shape } from './shapes';
+import type { Look } from './look.ts';
+import { linear, radial, solid } from './paint.ts';
+import type { RigBuilder } from './rig-builder.ts';
+import { circle, curveShape, ellipse, outline, stroke, type Point, type Shape } from './shapes.ts';
 
 export const FACE_SHAPE: Shape = curveShape([328, 350], [
   [[326, 470], [420, 588], [500, 600]],

@@ -1,8 +1,8 @@
 // Hair: the mass behind the head, the fringe, the side locks and twin tails.
-import type { Look } from './look';
-import { linear, solid } from './paint';
-import type { RigBuilder } from './rig-builder';
-import { curvePath, curveShape, outline, polygon, strandCurves, stroke, translate, type Point, type Shape } from './shapes';
+import type { Look } from './look.ts';
+import { linear, solid } from './paint.ts';
+import type { RigBuilder } from './rig-builder.ts';
+import { curvePath, curveShape, outline, polygon, strandCurves, stroke, translate, type Point, type Shape } from './shapes.ts';
 
 const FRINGE: Point[] = [
   [700, 410], [655, 300], [628, 392], [590, 302], [548, 380], [508, 296], [468, 386], [428, 300], [392, 380], [350, 300], [302, 410],

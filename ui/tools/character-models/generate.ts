@@ -1,7 +1,7 @@
 // Every generated model, by its path under /models/: one folder per catalogue entry, plus
 // jingying1.0, which no entry names.
-import { LOOKS } from './looks';
-import { modelFiles } from './model-files';
+import { LOOKS } from './looks.ts';
+import { modelFiles } from './model-files.ts';
 
 export function generateModelFiles(only?: string): Map<string, Buffer> {
   const all = new Map<string, Buffer>();

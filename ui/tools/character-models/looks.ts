@@ -1,6 +1,6 @@
 // The generated characters: where each lives under /models/ and how it looks. PinkFox, the
 // default, gets the finest texture.
-import { PINK_FOX, type Look } from './look';
+import { PINK_FOX, type Look } from './look.ts';
 
 export interface GeneratedModel {
   folder: string; // under /models/, ending in "/"

@@ -1,9 +1,9 @@
 // The files of one model folder: model3.json and the physics, pose and user-data documents
 // beside the rig, texture, motions, expressions and sound.
-import { buildCharacter } from './build-character';
-import type { Look } from './look';
-import { EXPRESSIONS, MOTIONS } from './motion-files';
-import { giggleWav } from './sound';
+import { buildCharacter } from './build-character.ts';
+import type { Look } from './look.ts';
+import { EXPRESSIONS, MOTIONS } from './motion-files.ts';
+import { giggleWav } from './sound.ts';
 
 interface Chain {
   name: string;

@@ -1,6 +1,6 @@
 // Painting shapes into one part's picture: anti-aliased coverage from the distance, colours
 // and gradients, clipping to another shape, composited front over back in straight alpha.
-import type { Point, Shape } from './shapes';
+import type { Point, Shape } from './shapes.ts';
 
 export type Rgba = [number, number, number, number];
 export type Paint = (x: number, y: number) => Rgba;

@@ -1,10 +1,10 @@
 // Builds a rig and its texture atlas from parts described in canvas coordinates: each drawable
 // is a grid mesh over its painted picture, carried by warp and rotation deformers whose keyforms
 // come from functions of the key values.
-import type { Deformer, Drawable, KeyAxis, Rig, RigParameter, RigPart } from '../../src/character-core/rig-format';
-import { RIG_SIGNATURE, RIG_VERSION } from '../../src/character-core/rig-format';
-import { PartPicture } from './paint';
-import { encodePng } from './png';
+import type { Deformer, Drawable, KeyAxis, Rig, RigParameter, RigPart } from '../../src/character-core/rig-format.ts';
+import { RIG_SIGNATURE, RIG_VERSION } from '../../src/character-core/rig-format.ts';
+import { PartPicture } from './paint.ts';
+import { encodePng } from './png.ts';
 
 export type Box = [number, number, number, number]; // x0, y0, x1, y1 in canvas units
 

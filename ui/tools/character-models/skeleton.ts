@@ -9,7 +9,7 @@
 //         ├─ SideHairSwayL, SideHairSwayR
 //         └─ FaceWarp (turn, stronger: eyes, brows, nose, mouth, bangs)
 //            └─ BangsSway
-import type { RigBuilder } from './rig-builder';
+import type { RigBuilder } from './rig-builder.ts';
 
 export const HEAD_CENTER: [number, number] = [500, 400];
 export const NECK: [number, number] = [500, 615];

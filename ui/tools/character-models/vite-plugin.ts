@@ -2,7 +2,7 @@
 // under /models/ and the core as one plain script that defines its global.
 import { build, type Plugin } from 'vite';
 import { fileURLToPath } from 'node:url';
-import { generateModelFiles } from './generate';
+import { generateModelFiles } from './generate.ts';
 
 export const CORE_SCRIPT = 'velkora-character-core.js';
 const CORE_ENTRY = fileURLToPath(new URL('../../src/character-core/global.ts', import.meta.url));
