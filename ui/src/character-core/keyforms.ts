@@ -12,7 +12,7 @@ export function keySpan(keys: readonly number[], value: number): { index: number
   if (last === 0 || value <= keys[0]!) return { index: 0, t: 0 };
   if (value >= keys[last]!) return { index: last, t: 0 };
   let index = 0;
-  while (value > keys[index + 1]!) index += 1;
+  while (index + 1 < last && value >= keys[index + 1]!) index += 1;
   return { index, t: (value - keys[index]!) / (keys[index + 1]! - keys[index]!) };
 }
 

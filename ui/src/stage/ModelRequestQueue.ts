@@ -34,18 +34,28 @@ export class ModelRequestQueue implements AsyncIterable<ModelRequest> {
   }
 }
 
+// A load that has not finished by then no longer holds back the requests after it.
+export const MODEL_LOAD_LIMIT_MS = 30_000;
+
 // Serves requests one at a time, each after the previous model finished or failed to load, so
 // a model that never arrives cannot hold back the ones after it.
 export async function serveModelRequests(
   queue: ModelRequestQueue,
   changeModel: (dir: string, name: string) => Promise<unknown>,
+  limitMs = MODEL_LOAD_LIMIT_MS,
 ): Promise<void> {
   for await (const request of queue) {
+    const what = `${request.dir}${request.name}`;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const overdue = new Promise<'overdue'>((resolve) => (timer = setTimeout(() => resolve('overdue'), limitMs)));
     try {
-      const model = await changeModel(request.dir, request.name);
-      if (!model) console.error(`Model ${request.dir}${request.name} did not load; serving the next request`);
+      const model = await Promise.race([changeModel(request.dir, request.name), overdue]);
+      if (model === 'overdue') console.error(`Model ${what} is still loading after ${limitMs} ms; serving the next request`);
+      else if (!model) console.error(`Model ${what} did not load; serving the next request`);
     } catch (error) {
-      console.error(`Model ${request.dir}${request.name} did not load; serving the next request:`, error);
+      console.error(`Model ${what} did not load; serving the next request:`, error);
+    } finally {
+      clearTimeout(timer);
     }
   }
 }
