@@ -145,3 +145,43 @@ export function screenshotPath(name) {
   mkdirSync(dir, { recursive: true });
   return join(dir, `${name}.png`);
 }
+
+// One running application, a browser, and a page that runs commands as the character window:
+// what every browser test starts from. `stop` ends all of it.
+export async function startSession(options = {}) {
+  const velkora = await startVelkora(options);
+  let browser;
+  try {
+    browser = await launchBrowser();
+    const context = await browser.newContext();
+    const control = await commandPage(context, velkora);
+    return {
+      velkora,
+      browser,
+      context,
+      control,
+      // Opens window `label` (as the character window's menu would) and its page, at the
+      // window's own size. `page` is the page address after index.html, by default the window's.
+      async openPage(label, page) {
+        const noteId = /^note-(\d+)$/.exec(label)?.[1];
+        if (noteId) await control.call('open_note_window', { id: Number(noteId) });
+        else if (label !== 'main') await control.call('open_window', { label });
+        const window = (await velkora.windows())[label];
+        if (!window) throw new Error(`no window ${label}`);
+        const tab = await context.newPage();
+        tab.on('pageerror', (error) => console.error(`[${label}] page error:`, error));
+        await tab.setViewportSize({ width: window.width, height: window.height });
+        await tab.goto(velkora.pageUrl(label, page ?? window.url.replace(/^\/[^/]+\/index\.html/, '')));
+        return tab;
+      },
+      async stop() {
+        await browser.close();
+        await velkora.stop();
+      },
+    };
+  } catch (error) {
+    await browser?.close();
+    await velkora.stop();
+    throw error;
+  }
+}

@@ -1,0 +1,91 @@
+// The settings window against the real settings store.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startSession } from './velkora.mjs';
+
+let session;
+before(async () => {
+  session = await startSession();
+});
+after(() => session?.stop());
+
+const panel = (page) => page.locator('.panel-card:visible');
+
+describe('settings', () => {
+  it('creates a record on the first save, updates it from then on, and loads it in a new page', async () => {
+    const page = await session.openPage('setting');
+    await page.waitForFunction(() => document.title === '设置');
+    await panel(page).getByPlaceholder('输入用户名').fill('小明');
+    await panel(page).getByPlaceholder('输入邮箱').fill('xiaoming@example.com');
+    await panel(page).getByPlaceholder('输入密码').fill('s3cret');
+    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await page.getByText('配置已保存').waitFor();
+
+    await panel(page).getByPlaceholder('输入用户名').fill('小红');
+    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await page.getByText('配置已更新').waitFor();
+    const stored = await session.control.call('get_settings', { key: 'account_settings' });
+    assert.deepEqual(
+      { username: stored.username, email: stored.email, password: stored.password },
+      { username: '小红', email: 'xiaoming@example.com', password: 's3cret' },
+    );
+
+    await page.reload();
+    await page.waitForFunction(() => document.querySelector('input[placeholder="输入用户名"]')?.value === '小红');
+    assert.equal(await page.getByPlaceholder('输入邮箱').inputValue(), 'xiaoming@example.com');
+  });
+
+  it('stores the AI settings and reports the failed push to a stopped service', async () => {
+    const page = await session.openPage('setting');
+    await page.locator('.menu').getByText('AI设置').click();
+    await panel(page).locator('.ant-select').click();
+    await page.locator('.ant-select-item-option', { hasText: 'Ollama' }).click();
+    await panel(page).getByPlaceholder('例如：qwen3:8b / deepseek-chat').fill('qwen3:8b');
+    await panel(page).getByLabel('Base URL').fill('http://127.0.0.1:11434/v1');
+    await panel(page).getByRole('button', { name: '保存设置' }).click();
+    await page.getByText('配置已保存').waitFor();
+    await page.getByText(/^保存失败: /).waitFor();
+    const stored = await session.control.call('get_settings', { key: 'ai_settings' });
+    assert.equal(stored.platform, 'ollama');
+    assert.equal(stored.model, 'qwen3:8b');
+  });
+
+  it('saves the character model and signals the other windows', async () => {
+    const page = await session.openPage('setting');
+    const main = await session.openPage('main');
+    await main.evaluate(() => {
+      window.refreshSignals = [];
+      window.addEventListener('storage', (event) => window.refreshSignals.push(event.key));
+    });
+    await page.locator('.menu').getByText('人物模型').click();
+    await panel(page).locator('.ant-select-selector').click();
+    await page.keyboard.type('har');
+    await page.locator('.ant-select-item-option', { hasText: 'Haru' }).click();
+    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await page.getByText('配置已保存').waitFor();
+    const stored = await session.control.call('get_settings', { key: 'live2d_settings' });
+    assert.equal(stored.live2d_model_label, 'Haru');
+    assert.equal(stored.selected_model_option.model_path, './models/Haru/');
+    await main.waitForFunction(() => window.refreshSignals.includes('live2d_refresh_timestamp'));
+  });
+
+  it('refuses a port outside 1-65535 and stores a valid one', async () => {
+    const page = await session.openPage('setting');
+    await page.locator('.menu').getByText('后端服务').click();
+    await panel(page).getByText('未运行').waitFor();
+    const port = panel(page).getByPlaceholder('8888');
+    await port.fill('');
+    await panel(page).getByRole('button', { name: '保存设置' }).click();
+    await page.getByText('请输入 1-65535 之间的端口').waitFor();
+    assert.equal(await session.control.call('get_settings', { key: 'backend_settings' }), null);
+
+    await port.fill('9000');
+    await panel(page).getByRole('button', { name: '保存设置' }).click();
+    await page.getByText('端口设置已保存，重启服务后生效').waitFor();
+    assert.equal((await session.control.call('get_settings', { key: 'backend_settings' })).port, 9000);
+
+    await page.reload();
+    await page.locator('.menu').getByText('后端服务').click();
+    await page.waitForFunction(() => document.querySelector('input[placeholder="8888"]')?.value === '9000');
+  });
+});
