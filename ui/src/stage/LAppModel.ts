@@ -305,6 +305,7 @@ export class LAppModel extends CharacterUserModel {
       if (this._enabledVoicePlay) new Audio(path).play().catch(() => undefined);
       void this._wavLevelMeter.start(path);
     }
+    console.log(`[APP]motion: ${group}_${index}`);
     return this._motionManager.startMotionPriority(motion, priority, onFinished);
   }
 
@@ -316,7 +317,9 @@ export class LAppModel extends CharacterUserModel {
 
   setExpression(name: string): void {
     const expression = this._expressions.get(name);
-    if (expression) this._expressionManager.startExpression(expression);
+    if (!expression) return;
+    console.log(`[APP]expression: ${name}`);
+    this._expressionManager.startExpression(expression);
   }
 
   setRandomExpression(): void {
