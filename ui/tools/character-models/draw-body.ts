@@ -121,17 +121,20 @@ export function drawTail(b: RigBuilder, look: Look): void {
     ];
   };
   const fox = look.tail === 'fox';
-  const tufts: Shape[] = [];
+  const along = Array.from({ length: 15 }, (_, i) => path(i / 14));
+  let plume: Shape;
   const tip: Shape[] = [];
-  for (let i = 0; i <= 14; i += 1) {
-    const t = i / 14;
-    const [x, y] = path(t);
-    const r = fox ? 28 + 62 * Math.sin(Math.min(t * 1.15, 1) * Math.PI * 0.85) : 20 - 6 * t;
-    const tuft = circle(x, y, r);
-    tufts.push(tuft);
-    if (t > 0.64) tip.push(tuft);
+  if (fox) {
+    const tufts = along.map(([x, y], i) => {
+      const t = i / 14;
+      const tuft = circle(x, y, 28 + 62 * Math.sin(Math.min(t * 1.15, 1) * Math.PI * 0.85));
+      if (t > 0.64) tip.push(tuft);
+      return tuft;
+    });
+    plume = union(...tufts);
+  } else {
+    plume = stroke(along, 34, 24);
   }
-  const plume = union(...tufts);
   b.drawable({
     id: 'D_Tail',
     part: 'PartTail',
@@ -142,7 +145,7 @@ export function drawTail(b: RigBuilder, look: Look): void {
     rows: 6,
     paint: (p) => {
       p.fill(plume, linear([600, 960], [820, 560], look.hairShadow, look.hair));
-      if (fox) p.fill(union(...tip), solid(look.tailTip), { clip: plume });
+      if (tip.length > 0) p.fill(union(...tip), solid(look.tailTip), { clip: plume });
       p.fill(outline(plume, 4), solid(look.hairLine));
     },
   });

@@ -19,7 +19,7 @@ const CHAINS: Chain[] = [
   { name: 'HairSide', inputs: [{ id: 'ParamAngleX', type: 'X', weight: 60 }, { id: 'ParamAngleZ', type: 'Angle', weight: 60 }, { id: 'ParamBodyAngleX', type: 'X', weight: 40 }], outputs: [{ id: 'ParamHairSide', scale: 0.045 }], length: 16, delay: 0.96, acceleration: 1 },
   { name: 'HairBack', inputs: [{ id: 'ParamAngleX', type: 'X', weight: 60 }, { id: 'ParamAngleZ', type: 'Angle', weight: 60 }, { id: 'ParamBodyAngleX', type: 'X', weight: 40 }], outputs: [{ id: 'ParamHairBack', scale: 0.04 }], length: 22, delay: 0.965, acceleration: 1 },
   { name: 'Ears', inputs: [{ id: 'ParamAngleX', type: 'X', weight: 70 }, { id: 'ParamAngleZ', type: 'Angle', weight: 80 }], outputs: [{ id: 'ParamEarL', scale: 0.05 }, { id: 'ParamEarR', scale: 0.05 }], length: 8, delay: 0.93, acceleration: 1.4 },
-  { name: 'Tail', inputs: [{ id: 'ParamBodyAngleX', type: 'X', weight: 100 }, { id: 'ParamAngleX', type: 'X', weight: 30 }], outputs: [{ id: 'ParamTail', scale: -0.05 }], length: 20, delay: 0.97, acceleration: 0.8 },
+  { name: 'Tail', inputs: [{ id: 'ParamBodyAngleX', type: 'X', weight: 100 }, { id: 'ParamAngleX', type: 'X', weight: 30 }], outputs: [{ id: 'ParamTail', scale: -0.03 }], length: 20, delay: 0.97, acceleration: 0.8 },
 ];
 
 function physicsJson(): string {

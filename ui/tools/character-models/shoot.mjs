@@ -23,7 +23,7 @@ for (const label of labels.length ? labels : ['PinkFox']) {
   await page.evaluate(() => globalThis.characterStage.ready);
   await pause(1500);
   await shot(label);
-  if (label !== 'PinkFox') continue;
+  if (label !== 'PinkFox' || labels.length > 1) continue;
   for (const expression of ['Smile', 'Surprised', 'Shy', 'Pout', 'Wink']) {
     await onModel(`model._enabledRandomIdleMotion = false; model.setExpression('${expression}');`);
     await pause(900);
