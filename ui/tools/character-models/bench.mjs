@@ -5,9 +5,7 @@
 // - idle CPU: CPU time of the whole browser over 30 s of the page running on its own,
 //   visible and then hidden;
 // - download size: PinkFox's files, raw and gzipped.
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { CHROMIUM_ARGS } from '../../e2e/velkora.mjs';
@@ -18,29 +16,30 @@ if (!base) {
   process.exit(2);
 }
 
-// CPU seconds used so far by every process of the browser started with `profile`.
-function browserCpuSeconds(profile) {
-  let ticks = 0;
+// CPU seconds used so far by the processes this script started (the browser and its helpers).
+function browserCpuSeconds() {
+  const parents = new Map();
+  const times = new Map();
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
-      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) continue;
       const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
+      parents.set(Number(pid), Number(fields[1]));
+      times.set(Number(pid), Number(fields[11]) + Number(fields[12]));
     } catch {
       // The process ended while we looked.
     }
   }
+  const descends = (pid) => {
+    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === process.pid) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const [pid, time] of times) if (descends(pid)) ticks += time;
   return ticks / 100;
 }
 
-const profile = mkdtempSync(join(tmpdir(), 'velkora-bench-'));
-const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: '/usr/bin/chromium',
-  args: CHROMIUM_ARGS,
-  headless: true,
-  viewport: { width: 400, height: 400 },
-});
-const page = await browser.newPage();
+const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
+const page = await browser.newPage({ viewport: { width: 400, height: 400 } });
 await page.goto(`${base}/character-demo.html?model=PinkFox`);
 await page.evaluate(() => globalThis.characterStage.ready);
 
@@ -93,13 +92,12 @@ console.log(`update alone: median ${updateOnly.toFixed(3)} ms`);
         document.dispatchEvent(new Event('visibilitychange'));
       });
     }
-    const before = browserCpuSeconds(profile);
+    const before = browserCpuSeconds();
     await page.waitForTimeout(30_000);
-    const used = browserCpuSeconds(profile) - before;
+    const used = browserCpuSeconds() - before;
     console.log(`CPU over 30 s ${hidden ? 'hidden' : 'visible, idle'}: ${used.toFixed(2)} s (${((used / 30) * 100).toFixed(1)} % of one core)`);
   }
 await browser.close();
-rmSync(profile, { recursive: true, force: true });
 
 const files = await (await fetch(`${base}/models/PinkFox/PinkFox.model3.json`)).json();
 const refs = files.FileReferences;

@@ -48,6 +48,11 @@ export function drawBackHair(b: RigBuilder, look: Look): void {
     rows: 6,
     paint: (p) => {
       p.fill(shape, linear([0, 200], [0, length], look.hairShadow, look.hair));
+      // Strands: a few long, thin darker lines that follow the fall of the hair.
+      for (const x of [285, 330, 670, 715]) {
+        const sway = x < 500 ? -12 : 12;
+        p.fill(stroke([[x + sway, 300], [x + sway / 2, 500], [x, length - 90]], 3, 1), solid(look.hairLine, 0.3), { clip: shape });
+      }
       p.fill(outline(shape, 4), solid(look.hairLine));
     },
   });

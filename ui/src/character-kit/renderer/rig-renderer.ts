@@ -90,10 +90,15 @@ export class RigRenderer {
       const opacity = model.drawableOpacities[index]! * modelOpacity;
       if (opacity <= 0.001) continue;
       const masks = model.drawableMasks[index]!;
-      if (masks.length > 0) this.prepareMask(masks);
+      const clipped = masks.length > 0;
+      // Only the masks' screen box matters to a clipped drawable; keeping both passes inside it
+      // spares clearing and filling the whole mask texture.
+      if (clipped) this.prepareMask(masks);
       gl.bindFramebuffer(gl.FRAMEBUFFER, this.framebuffer);
       gl.viewport(...this.viewport);
-      this.drawDrawable(index, opacity, masks.length > 0);
+      if (clipped) gl.enable(gl.SCISSOR_TEST);
+      this.drawDrawable(index, opacity, clipped);
+      gl.disable(gl.SCISSOR_TEST);
     }
     gl.bindVertexArray(null);
   }
@@ -152,16 +157,45 @@ export class RigRenderer {
 
   // Draws the masks of a clipped drawable into the mask texture, unless they are already there.
   private prepareMask(masks: number[]): void {
+    const gl = this.gl;
+    this.scissorTo(masks);
     const key = masks.join(',');
     if (key === this.maskKey) return;
-    const gl = this.gl;
     const target = this.maskTarget();
     gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
     gl.viewport(0, 0, target.width, target.height);
+    gl.enable(gl.SCISSOR_TEST);
     gl.clearColor(0, 0, 0, 0);
     gl.clear(gl.COLOR_BUFFER_BIT);
     for (const mask of masks) this.drawDrawable(mask, 1, false);
+    gl.disable(gl.SCISSOR_TEST);
     this.maskKey = key;
+  }
+
+  // Sets the scissor box to the pixels the masks' vertices cover (with a pixel to spare).
+  private scissorTo(masks: number[]): void {
+    const m = this.mvp;
+    const [, , width, height] = this.viewport;
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (const mask of masks) {
+      const vertices = this.model.drawableVertexPositions[mask]!;
+      for (let i = 0; i < vertices.length; i += 2) {
+        const x = m[0]! * vertices[i]! + m[4]! * vertices[i + 1]! + m[12]!;
+        const y = m[1]! * vertices[i]! + m[5]! * vertices[i + 1]! + m[13]!;
+        x0 = Math.min(x0, x);
+        x1 = Math.max(x1, x);
+        y0 = Math.min(y0, y);
+        y1 = Math.max(y1, y);
+      }
+    }
+    const left = Math.max(0, Math.floor(((x0 + 1) / 2) * width) - 1);
+    const bottom = Math.max(0, Math.floor(((y0 + 1) / 2) * height) - 1);
+    const right = Math.min(width, Math.ceil(((x1 + 1) / 2) * width) + 1);
+    const top = Math.min(height, Math.ceil(((y1 + 1) / 2) * height) + 1);
+    this.gl.scissor(left, bottom, Math.max(0, right - left), Math.max(0, top - bottom));
   }
 
   private maskTarget(): MaskTarget {
