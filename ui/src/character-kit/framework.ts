@@ -18,9 +18,6 @@ export const CharacterKit = {
   initialize(): void {
     initialized = true;
   },
-  isInitialized(): boolean {
-    return initialized;
-  },
   dispose(): void {
     initialized = false;
     options = null;
@@ -28,5 +25,5 @@ export const CharacterKit = {
 };
 
 export function kitLog(level: LogLevel, message: string): void {
-  if (options && level >= options.loggingLevel) options.logFunction(`[character] ${message}`);
+  if (initialized && options && level >= options.loggingLevel) options.logFunction(`[character] ${message}`);
 }

@@ -5,6 +5,7 @@ import type { RigModel } from '../character-core';
 import type { Breath } from './breath';
 import { characterCore } from './core-global';
 import { ExpressionManager } from './expression';
+import { kitLog, LogLevel } from './framework';
 import type { EyeBlink } from './eye-blink';
 import { ModelMatrix } from './model-matrix';
 import { ModelParameters } from './model-parameters';
@@ -35,8 +36,12 @@ export class CharacterUserModel {
   // Reads the rig file; the error names what is wrong with it.
   loadModel(text: string): string | null {
     const parsed = characterCore().parseRig(text);
-    if (!parsed.ok) return parsed.error;
+    if (!parsed.ok) {
+      kitLog(LogLevel.Error, parsed.error);
+      return parsed.error;
+    }
     const model = new (characterCore().RigModel)(parsed.rig);
+    kitLog(LogLevel.Info, `rig: ${model.parameterIds.length} parameters, ${model.partIds.length} parts, ${model.drawableIds.length} drawables`);
     this._model = model;
     this._parameters = new ModelParameters(model);
     this._modelMatrix = new ModelMatrix(model.canvasWidth / model.pixelsPerUnit, model.canvasHeight / model.pixelsPerUnit);
@@ -74,7 +79,10 @@ export class CharacterUserModel {
   createRenderer(gl: WebGL2RenderingContext): string | null {
     if (!this._model) return 'no model to render';
     const created = RigRenderer.create(gl, this._model);
-    if (!created.ok) return created.error;
+    if (!created.ok) {
+      kitLog(LogLevel.Error, created.error);
+      return created.error;
+    }
     this._renderer = created.renderer;
     return null;
   }
