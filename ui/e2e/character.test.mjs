@@ -78,11 +78,11 @@ describe('character stage', () => {
       await page.waitForTimeout(1500);
       const pixels = await canvasPixels(page, HEAD);
       await page.mouse.up();
-      return pixels.centreX;
+      return pixels.darkCentreX;
     };
     const left = await lookWhileDragging(0.02);
     const right = await lookWhileDragging(0.98);
-    assert.ok(right - left > 0.02, `head centre ${left} looking left, ${right} looking right`);
+    assert.ok(right - left > 0.03, `face centre ${left} looking left, ${right} looking right`);
     await page.close();
   });
 
