@@ -81,6 +81,30 @@ export function drawBody(b: RigBuilder, look: Look): void {
     },
   });
   drawRibbon(b, look);
+  if (look.bell) drawBell(b, look);
+}
+
+function drawBell(b: RigBuilder, look: Look): void {
+  b.drawable({
+    id: 'D_Bell',
+    part: 'PartBody',
+    parent: 'BodyWarp',
+    order: 295,
+    box: [462, 590, 538, 640],
+    cols: 2,
+    rows: 2,
+    paint: (p) => {
+      const band = stroke([[466, 600], [500, 606], [534, 600]], 9, 9);
+      p.fill(band, solid(look.ribbon));
+      p.fill(outline(band, 2.5), solid(look.outfitLine));
+      const bell = circle(500, 620, 11);
+      p.fill(bell, linear([492, 622], [508, 644], '#fff3a8', '#e0a81e'));
+      p.fill(stroke([[490, 622], [510, 622]], 2.5, 2.5), solid('#8a5a10'), { clip: bell });
+      p.fill(circle(500, 627, 2.5), solid('#8a5a10'));
+      p.fill(outline(bell, 2.5), solid('#8a5a10'));
+      p.fill(circle(496, 615, 3), solid('#ffffff', 0.9));
+    },
+  });
 }
 
 function drawRibbon(b: RigBuilder, look: Look): void {

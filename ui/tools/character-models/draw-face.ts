@@ -3,7 +3,7 @@
 import type { Look } from './look.ts';
 import { linear, radial, solid } from './paint.ts';
 import type { RigBuilder } from './rig-builder.ts';
-import { circle, curveShape, ellipse, outline, stroke, type Point, type Shape } from './shapes.ts';
+import { circle, curveShape, ellipse, outline, polygon, stroke, type Point, type Shape } from './shapes.ts';
 
 export const FACE_SHAPE: Shape = curveShape([328, 350], [
   [[326, 470], [420, 588], [500, 600]],
@@ -81,6 +81,11 @@ function drawMouth(b: RigBuilder, look: Look): void {
     paint: (p) => {
       const line: Point[] = [[mx - 22, my - 4], [mx - 11, my + 4], [mx, my - 2], [mx + 11, my + 4], [mx + 22, my - 4]];
       p.fill(stroke(line, 4, 4), solid(look.lash));
+      if (look.fang) {
+        const fang = polygon([[mx + 6, my + 2], [mx + 16, my + 1], [mx + 11, my + 11]]);
+        p.fill(fang, solid('#ffffff'));
+        p.fill(outline(fang, 2), solid(look.lash, 0.8));
+      }
     },
   });
   const mouthShape = curveShape([mx - 26, my - 8], [

@@ -89,10 +89,18 @@ export function drawFrontHair(b: RigBuilder, look: Look): void {
     part: 'PartHair',
     parent: 'BangsSway',
     order: 700,
-    box: [270, 105, 730, 415],
+    box: [270, look.ahoge ? 40 : 105, 730, 415],
     cols: 5,
     rows: 4,
     paint: (p) => {
+      if (look.ahoge) {
+        const strand = curveShape([488, 118], [
+          [[480, 80], [500, 50], [548, 48]],
+          [[520, 62], [506, 86], [510, 118]],
+        ]);
+        p.fill(strand, solid(look.hair));
+        p.fill(outline(strand, 3.5), solid(look.hairLine));
+      }
       p.fill(bangs, hairShading(look, 120, 400));
       // The ring of light across the crown that glossy hair shows.
       const ring: Point[] = [[340, 240], [390, 205], [450, 190], [500, 186], [550, 190], [610, 205], [660, 240]];

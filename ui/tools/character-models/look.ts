@@ -27,6 +27,9 @@ export interface Look {
   ribbon: string;
   accessory: Accessory;
   accessoryColor: string;
+  fang: boolean; // a small tooth showing at the corner of the mouth
+  ahoge: boolean; // one strand standing up from the crown
+  bell: boolean; // a choker with a bell
 }
 
 const skin = { skin: '#fff0e8', skinShadow: '#f6cfc4', skinLine: '#c98878' };
@@ -52,4 +55,7 @@ export const PINK_FOX: Look = {
   ribbon: '#e23d74',
   accessory: 'flower',
   accessoryColor: '#fff27a',
+  fang: true,
+  ahoge: true,
+  bell: true,
 };

@@ -9,7 +9,8 @@ export interface GeneratedModel {
   textureScale: number;
 }
 
-const base = PINK_FOX;
+// The others start from PinkFox's proportions without her fang, strand and bell.
+const base: Look = { ...PINK_FOX, fang: false, ahoge: false, bell: false };
 
 export const LOOKS: GeneratedModel[] = [
   { folder: 'PinkFox/', name: 'PinkFox', look: PINK_FOX, textureScale: 1 },
@@ -18,7 +19,7 @@ export const LOOKS: GeneratedModel[] = [
     name: 'Doro',
     textureScale: 0.8,
     look: { ...base, hair: '#c9875a', hairShadow: '#a4653d', hairLight: '#ecc09a', hairLine: '#6b3b22', hairKind: 'bob', ears: 'dog', earInner: '#e6b08a', tail: 'none',
-      irisTop: '#1f5e3a', irisBottom: '#7fd69a', lash: '#3b2418', outfit: '#ffd95e', outfitShadow: '#e8b93a', outfitLine: '#8a6420', collar: '#ffffff', ribbon: '#3a8fd8', accessory: 'clip', accessoryColor: '#ff6f61' },
+      irisTop: '#1f5e3a', irisBottom: '#7fd69a', lash: '#3b2418', outfit: '#ffd95e', outfitShadow: '#e8b93a', outfitLine: '#8a6420', collar: '#ffffff', ribbon: '#3a8fd8', accessory: 'clip', accessoryColor: '#ff6f61', ahoge: true },
   },
   {
     folder: 'Haru/',
@@ -53,7 +54,7 @@ export const LOOKS: GeneratedModel[] = [
     name: 'hijiki',
     textureScale: 0.8,
     look: { ...base, hair: '#b9a3e3', hairShadow: '#8f77c4', hairLight: '#e6dbff', hairLine: '#4c3a78', ears: 'cat', earInner: '#ffd3ec', tail: 'cat', tailTip: '#b9a3e3',
-      irisTop: '#8a5a00', irisBottom: '#ffd84a', lash: '#2d2240', outfit: '#2d2240', outfitShadow: '#1f172e', outfitLine: '#0f0b17', collar: '#b9a3e3', ribbon: '#ffd84a', accessory: 'bow', accessoryColor: '#ffd84a' },
+      irisTop: '#8a5a00', irisBottom: '#ffd84a', lash: '#2d2240', outfit: '#2d2240', outfitShadow: '#1f172e', outfitLine: '#0f0b17', collar: '#b9a3e3', ribbon: '#ffd84a', accessory: 'bow', accessoryColor: '#ffd84a', fang: true, bell: true },
   },
   {
     folder: 'tororo/runtime/',
@@ -74,7 +75,7 @@ export const LOOKS: GeneratedModel[] = [
     name: 'ugofficial',
     textureScale: 0.8,
     look: { ...base, hair: '#e0504a', hairShadow: '#b3332e', hairLight: '#ff9d8a', hairLine: '#5e1412', hairKind: 'twin', ears: 'none', tail: 'none',
-      irisTop: '#4a1a8a', irisBottom: '#b88cff', lash: '#3a0e0c', outfit: '#2a2a2e', outfitShadow: '#1a1a1e', outfitLine: '#000000', collar: '#e0504a', ribbon: '#ffd24a', accessory: 'horns', accessoryColor: '#d8c8a0' },
+      irisTop: '#4a1a8a', irisBottom: '#b88cff', lash: '#3a0e0c', outfit: '#2a2a2e', outfitShadow: '#1a1a1e', outfitLine: '#000000', collar: '#e0504a', ribbon: '#ffd24a', accessory: 'horns', accessoryColor: '#d8c8a0', fang: true },
   },
   {
     folder: 'jingying1.0/',
