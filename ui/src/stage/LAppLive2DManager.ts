@@ -29,9 +29,6 @@ export class LAppLive2DManager {
     instance = null;
   }
 
-  // Created by the factory, so that tests can give models a stand-in GL context.
-  createModel: () => LAppModel = () => new LAppModel();
-
   getModel(index: number): LAppModel | undefined {
     return this._models[index];
   }
@@ -49,22 +46,16 @@ export class LAppLive2DManager {
   changeModel(dir: string, fileName: string): Promise<LAppModel | null> {
     const folder = dir.endsWith('/') ? dir : `${dir}/`;
     this.releaseAllModel();
-    const model = this.createModel();
+    const model = new LAppModel();
     this._models.push(model);
-    const ready = new Promise<LAppModel | null>((resolve) => {
-      model._events.subscribe('stateChange', (state, previous) => {
-        this._events.emit('modelStateChange', model, state, previous);
-        if (state === LoadStep.CompleteSetup) resolve(model);
-      });
-      model.loadAssets(folder, fileName).then(
-        () => resolve(model.state === LoadStep.CompleteSetup ? model : null),
-        (error: unknown) => {
-          console.error(`Failed to load model ${folder}${fileName}:`, error);
-          resolve(null);
-        },
-      );
-    });
-    return ready.then((loaded) => (loaded?.state === LoadStep.CompleteSetup ? loaded : null));
+    model._events.subscribe('stateChange', (state, previous) => this._events.emit('modelStateChange', model, state, previous));
+    return model.loadAssets(folder, fileName).then(
+      () => (model.state === LoadStep.CompleteSetup ? model : null),
+      (error: unknown) => {
+        console.error(`Failed to load model ${folder}${fileName}:`, error);
+        return null;
+      },
+    );
   }
 
   setViewMatrix(matrix: Matrix44): void {

@@ -51,6 +51,7 @@ export class LAppModel extends CharacterUserModel {
   private _motionCount = 0;
   private _allMotionCount = 0;
   private readonly _wavLevelMeter: LAppWavLevelMeter;
+  private _released = false;
 
   constructor(
     private readonly context: () => StageContext | null = GlContextHolder.get,
@@ -189,6 +190,8 @@ export class LAppModel extends CharacterUserModel {
   }
 
   private async finishMotionLoading(): Promise<void> {
+    // A model replaced while it was still loading takes no GL resources it could never free.
+    if (this._released) return;
     this.state = LoadStep.LoadTexture;
     this._motionManager.stopAllMotions();
     this.setInitialized(true);
@@ -326,6 +329,11 @@ export class LAppModel extends CharacterUserModel {
     const names = [...this._expressions.keys()];
     if (names.length === 0) return;
     this.setExpression(names[Math.floor(Math.random() * names.length)]!);
+  }
+
+  override release(): void {
+    this._released = true;
+    super.release();
   }
 
   hitTest(areaName: string, x: number, y: number): boolean {
