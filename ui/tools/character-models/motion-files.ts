@@ -57,7 +57,7 @@ export const MOTIONS: Record<string, string> = {
     p('ParamBodyAngleX', [[0, 0], [3, 3], [6, 0]]),
     p('ParamEyeBallX', [[0, 0], [1.8, 0], [2.1, 0.35], [3.4, 0.35], [3.7, 0], [6, 0]]),
     p('ParamMouthForm', [[0, 0.3], [3, 0.45], [6, 0.3]]),
-    blink([1.2, 4.6], 6),
+    blink([2.4, 4.9], 6),
   ], 0.6, 0.6),
   'idle_01': motionJson(7.5, [
     p('ParamAngleX', [[0, 0], [1.3, -13], [3, -12], [3.9, 8], [5.6, 7], [7.5, 0]]),
