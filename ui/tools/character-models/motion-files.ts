@@ -113,8 +113,11 @@ export const EXPRESSIONS: Record<string, string> = {
     e('ParamCheek', 1, 'Overwrite'),
     e('ParamBrowAngle', -0.8, 'Add'),
     e('ParamMouthForm', -0.3, 'Add'),
-    e('ParamEyeLOpen', 0.75, 'Multiply'),
-    e('ParamEyeROpen', 0.75, 'Multiply'),
+    e('ParamEyeLOpen', 0.9, 'Multiply'),
+    e('ParamEyeROpen', 0.9, 'Multiply'),
+    // A glance down and aside.
+    e('ParamEyeBallY', -0.6, 'Add'),
+    e('ParamEyeBallX', 0.4, 'Add'),
   ]),
   Pout: expressionJson([e('ParamMouthForm', -1, 'Add'), e('ParamBrowAngle', 0.9, 'Add'), e('ParamBrowY', -0.4, 'Add'), e('ParamCheek', 0.6, 'Add')]),
   Wink: expressionJson([e('ParamEyeROpen', 0, 'Multiply'), e('ParamMouthForm', 0.8, 'Add'), e('ParamBrowY', 0.3, 'Add')]),
