@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: C++ unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the front end's unit tests, and black-box tests of the executable.
+# UndefinedBehaviorSanitizer, the front end's unit tests, black-box tests of the executable, and
+# browser tests of the front end against it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
@@ -23,6 +24,9 @@ echo "== Front-end unit tests"
 
 echo "== Black-box tests of the executable"
 VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/blackbox"
+
+echo "== Browser tests of the front end (Chromium against the web shell)"
+(cd "$root/ui" && VELKORA_EXE="$tests_build/velkora" npm run e2e --silent)
 
 echo "== Companion service tests"
 /usr/bin/python3 -m pytest -q "$root/service/tests"

@@ -71,6 +71,7 @@ int run(int argc, char** argv) {
   shell->set_close_requested_handler([&app](const std::string& label) { hide_instead_of_closing(app, label); });
 
   auto exit_code = shell->run([&app] { return setup_application(app); });
+  kill_service_on_exit(app);
   runtime.stop();
   runtime.join();
   if (!exit_code) {

@@ -4,8 +4,11 @@
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
 #include "platform/executable_path.h"
+#include "python_bridge/service_port.h"
 #include "shell/shell.h"
 #include "util/log.h"
+#include "websocket/ws_link.h"
+#include "windows/python_process_manager.h"
 #include "windows/tray.h"
 #include "windows/window_factory.h"
 #include "windows/window_table.h"
@@ -29,6 +32,11 @@ Result<void> setup_application(AppState& app) {
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));
 
+  app.service_port = std::make_shared<ServicePort>();
+  app.ws_link = std::make_shared<WsLink>();
+  app.python = std::make_shared<PythonProcessManager>();
+  app.python->start(app, port);  // does not wait for the service; failures are logged only
+
   auto tray = app.shell.create_tray(make_tray_handlers(app));
   if (!tray) return tray;
   return create_window(app, std::string(main_window_label));
@@ -47,6 +55,17 @@ void focus_main_window_for_second_launch(AppState& app) {
   (void)app.shell.focus(label);  // asked even when showing failed
 }
 
-void quit_application(AppState& app) { app.shell.exit(0); }
+void quit_application(AppState& app) {
+  app.python->kill();
+  log_line("App exiting → killing Python service");
+  app.python->kill();  // finds nothing left: the service ended above
+  app.shell.exit(0);
+}
+
+void kill_service_on_exit(AppState& app) {
+  if (!app.python) return;  // setup ended before the service was started
+  log_line("App exit → killing Python service");
+  app.python->kill();
+}
 
 }  // namespace velkora

@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 
 #include "app_state.h"
@@ -11,15 +13,31 @@
 namespace velkora {
 namespace {
 
-void run_command(AppState& app, const Command& command, const std::string& window_label,
+// Nothing may escape into the runtime or the shell; the page still gets its one answer.
+Error failed_with(const Command& command, const std::exception& e) {
+  return fail("command `" + std::string(command.name) + "` failed: " + e.what());
+}
+
+void run_command(AppState& app, const Command& command, CommandHandler handler, const std::string& window_label,
                  const nlohmann::json& args, const CommandReply& reply) {
   CommandResult result = fail("");
   try {
     const CommandArgs decoded(command.name, args);
-    result = command.handler(CommandContext{app, decoded, window_label});
+    result = handler(CommandContext{app, decoded, window_label});
   } catch (const std::exception& e) {
-    // Nothing may escape into the runtime or the shell; the page still gets its one answer.
-    result = fail("command `" + std::string(command.name) + "` failed: " + e.what());
+    result = failed_with(command, e);
+  }
+  reply(std::move(result));
+}
+
+boost::asio::awaitable<void> run_async_command(AppState& app, const Command& command, AsyncCommandHandler handler,
+                                               std::string window_label, nlohmann::json args, CommandReply reply) {
+  CommandResult result = fail("");
+  try {
+    const CommandArgs decoded(command.name, args);
+    result = co_await handler(CommandContext{app, decoded, window_label});
+  } catch (const std::exception& e) {
+    result = failed_with(command, e);
   }
   reply(std::move(result));
 }
@@ -33,13 +51,21 @@ void dispatch_command(AppState& app, const std::string& window_label, const std:
     reply(fail("command " + name + " not found"));
     return;
   }
-  if (command->thread == CommandThread::ui) {
-    run_command(app, *command, window_label, args, reply);
+  if (const auto* async_handler = std::get_if<AsyncCommandHandler>(&command->handler)) {
+    boost::asio::co_spawn(app.runtime,
+                          run_async_command(app, *command, *async_handler, window_label, std::move(args),
+                                            std::move(reply)),
+                          boost::asio::detached);
     return;
   }
-  boost::asio::post(app.runtime, [&app, command, window_label, args = std::move(args),
+  const CommandHandler handler = std::get<CommandHandler>(command->handler);
+  if (command->thread == CommandThread::ui) {
+    run_command(app, *command, handler, window_label, args, reply);
+    return;
+  }
+  boost::asio::post(app.runtime, [&app, command, handler, window_label, args = std::move(args),
                                   reply = std::move(reply)] {
-    run_command(app, *command, window_label, args, reply);
+    run_command(app, *command, handler, window_label, args, reply);
   });
 }
 

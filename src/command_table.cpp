@@ -5,15 +5,13 @@
 
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
+#include "python_bridge/service_commands.h"
+#include "websocket/ws_commands.h"
+#include "windows/python_backend_commands.h"
 #include "windows/window_commands.h"
 
 namespace velkora {
 namespace {
-
-// Commands whose feature has not been built yet answer plainly instead of pretending.
-CommandResult not_available_yet(const CommandContext& ctx) {
-  return fail("`" + std::string(ctx.args.command()) + "` is not available yet in this version");
-}
 
 constexpr CommandThread task = CommandThread::task;
 
@@ -28,16 +26,16 @@ constexpr std::array<Command, 27> commands{{
     {"save_settings", task, save_settings_command},
     {"update_settings", task, update_settings_command},
     {"delete_settings", task, delete_settings_command},
-    {"set_setting", task, not_available_yet},
-    {"sync_all_settings", task, not_available_yet},
-    {"chat", task, not_available_yet},
-    {"start_python_backend", task, not_available_yet},
-    {"stop_python_backend", task, not_available_yet},
-    {"get_backend_status", CommandThread::ui, not_available_yet},
-    {"ws_connect", task, not_available_yet},
-    {"ws_send", task, not_available_yet},
-    {"ws_send_tts_done", task, not_available_yet},
-    {"ws_is_connected", task, not_available_yet},
+    {"set_setting", task, set_setting_command},
+    {"sync_all_settings", task, sync_all_settings_command},
+    {"chat", task, chat_command},
+    {"start_python_backend", task, start_python_backend_command},
+    {"stop_python_backend", task, stop_python_backend_command},
+    {"get_backend_status", CommandThread::ui, get_backend_status_command},
+    {"ws_connect", task, ws_connect_command},
+    {"ws_send", task, ws_send_command},
+    {"ws_send_tts_done", task, ws_send_tts_done_command},
+    {"ws_is_connected", task, ws_is_connected_command},
     {"open_window", task, open_window_command},
     {"open_note_window", task, open_note_window_command},
     {"show_window", task, show_window_command},

@@ -4,7 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include <boost/asio/awaitable.hpp>
 #include <nlohmann/json.hpp>
 
 #include "command_args.h"
@@ -25,6 +27,10 @@ struct CommandContext {
 };
 
 using CommandHandler = CommandResult (*)(const CommandContext&);
+// A handler that waits (on the companion service, a timer or a lock) without holding a runtime
+// thread meanwhile. The context's referents live until it completes.
+using CommandTask = boost::asio::awaitable<CommandResult>;
+using AsyncCommandHandler = CommandTask (*)(CommandContext);
 
 enum class CommandThread {
   ui,    // runs at once on the UI thread; must stay short
@@ -34,7 +40,7 @@ enum class CommandThread {
 struct Command {
   std::string_view name;
   CommandThread thread;
-  CommandHandler handler;
+  std::variant<CommandHandler, AsyncCommandHandler> handler;  // async ones run on the runtime only
 };
 
 // All commands, in one table. Names match exactly (case-sensitive).

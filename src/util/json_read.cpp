@@ -1,6 +1,8 @@
 #include "util/json_read.h"
 
+#include <algorithm>
 #include <limits>
+#include <set>
 
 namespace velkora::json_read {
 namespace {
@@ -85,6 +87,29 @@ Result<void> expect_object(const json& value, std::string_view what) {
   if (!value.is_object())
     return fail("invalid type: " + describe(value) + ", expected " + std::string(what));
   return {};
+}
+
+Result<json> parse_record(std::string_view text, std::string_view what,
+                          std::initializer_list<std::string_view> fields) {
+  std::set<std::string, std::less<>> seen;
+  std::string repeated;
+  auto note_fields = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (depth == 1 && event == json::parse_event_t::key && repeated.empty()) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      const bool known = std::find(fields.begin(), fields.end(), key) != fields.end();
+      if (known && !seen.insert(key).second) repeated = key;
+    }
+    return true;
+  };
+  json value;
+  try {
+    value = json::parse(text.begin(), text.end(), note_fields);
+  } catch (const json::exception& e) {
+    return fail(e.what());
+  }
+  if (!repeated.empty()) return fail("duplicate field `" + repeated + "`");
+  if (auto object = expect_object(value, what); !object) return object.take_error();
+  return value;
 }
 
 }  // namespace velkora::json_read

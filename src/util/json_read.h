@@ -3,6 +3,7 @@
 // was expected, so callers can name the key or field in front of it.
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,11 @@ std::string describe(const json& value);
 
 // Fails unless `value` is an object; `what` names the expected record.
 Result<void> expect_object(const json& value, std::string_view what);
+
+// Parses `text` as the JSON object of record `what`. Fails with the parser's reason, when the value
+// is not an object, or when one of `fields` is given twice at its top level (a record's field
+// has one value; a later one must not silently replace it).
+Result<json> parse_record(std::string_view text, std::string_view what,
+                          std::initializer_list<std::string_view> fields);
 
 }  // namespace velkora::json_read

@@ -18,10 +18,17 @@ import time
 from dataclasses import dataclass
 from pathlib import Path
 
+import socket
+import stat
+import urllib.request
+from dataclasses import field
+
 import aiohttp
 import pytest
 
 START_TIMEOUT = 15.0
+READY_TIMEOUT = 10.0  # the service gets 50 × 100 ms to answer; more here for a busy machine
+LINK_ENDED = ("WebSocket 连接关闭", "WebSocket 连接结束", "WebSocket 错误: ")  # the reader's last words
 EXIT_TIMEOUT = 15.0
 ANSWER_TIMEOUT = 15.0
 WAIT_TIMEOUT = 5.0
@@ -87,7 +94,7 @@ class Bridge:
                     future.set_exception(ConnectionError(f"bridge closed (code {self.close_code})"))
             self._pending.clear()
 
-    async def _call(self, cmd, args):
+    async def _call(self, cmd, args, timeout=ANSWER_TIMEOUT):
         self._next_id += 1
         call_id = self._next_id
         future = asyncio.get_running_loop().create_future()
@@ -97,7 +104,7 @@ class Bridge:
             message["args"] = args
         await self._ws.send_str(json.dumps(message))
         try:
-            answer = await asyncio.wait_for(future, ANSWER_TIMEOUT)
+            answer = await asyncio.wait_for(future, timeout)
         except asyncio.TimeoutError:
             raise AssertionError(f"no answer to {message}") from None
         assert answer["id"] == call_id, f"{message} answered with {answer}"
@@ -108,9 +115,9 @@ class Bridge:
         """Coroutine: sends every (cmd, args) before waiting; the answers in the order of `calls`."""
         return await asyncio.gather(*(self._call(cmd, args) for cmd, args in calls))
 
-    def call(self, cmd, args=None):
+    def call(self, cmd, args=None, timeout=ANSWER_TIMEOUT):
         """The answer object, {"id", "ok"} or {"id", "error"}."""
-        return self._loop.run(self._call(cmd, args))
+        return self._loop.run(self._call(cmd, args, timeout), timeout + 1)
 
     def call_many(self, calls):
         """Sends every (cmd, args) before waiting; the answers in the order of `calls`."""
@@ -146,10 +153,15 @@ class Install:
     """A private copy of the executable with its own runtime and data directories."""
 
     root: Path
+    extra_env: dict = field(default_factory=dict)
 
     @property
     def exe(self) -> Path:
         return self.root / "app" / "velkora"
+
+    @property
+    def bin(self) -> Path:
+        return self.root / "app" / "bin"
 
     @property
     def database(self) -> Path:
@@ -161,6 +173,9 @@ class Install:
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
         env["XDG_DATA_HOME"] = str(self.root / "data")
+        # The companion service runs on Debian's python3, which has aiohttp.
+        env["PATH"] = "/usr/bin:" + env.get("PATH", "")
+        env.update(self.extra_env)
         return env
 
     @staticmethod
@@ -235,11 +250,13 @@ class Velkora:
     # Output.
 
     def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
-        """Waits until a line of standard output contains `text`; returns that line."""
+        """Waits until a line of standard output contains `text` (or one of a tuple of texts);
+        returns that line."""
+        texts = text if isinstance(text, tuple) else (text,)
         deadline = time.monotonic() + timeout
         with self._seen:
             while True:
-                found = next((line for line in self.lines if text in line), None)
+                found = next((line for line in self.lines if any(t in line for t in texts)), None)
                 if found is not None:
                     return found
                 left = deadline - time.monotonic()
@@ -301,11 +318,11 @@ class Velkora:
         self._opened.append(bridge)
         return bridge
 
-    def call(self, cmd, args=None, label="main"):
+    def call(self, cmd, args=None, label="main", timeout=ANSWER_TIMEOUT):
         """The answer to one call over this copy's bridge for `label` (opened on first use)."""
         if label not in self._bridges:
             self._bridges[label] = self.bridge(label)
-        return self._bridges[label].call(cmd, args)
+        return self._bridges[label].call(cmd, args, timeout)
 
     def ok(self, cmd, args=None, label="main"):
         """The result of a call that must succeed."""
@@ -374,6 +391,104 @@ class Launcher:
 
 # --- fixtures ------------------------------------------------------------------------------------
 
+# --- a stand-in companion service in bin/ ----------------------------------------------------------
+
+FAKE_SERVICE = Path(__file__).resolve().parent / "fake_service.py"
+
+
+def free_port() -> int:
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class FakeService:
+    """fake_service.py placed in an install's bin/: what it is told to do and what it recorded."""
+
+    def __init__(self, install: Install, port: int):
+        self.install = install
+        self.bin = install.bin
+        self.port = port
+        self.bin.mkdir(exist_ok=True)
+        self.control = {}
+
+    def place_script(self):
+        shutil.copy(FAKE_SERVICE, self.bin / "run_server.py")
+        return self
+
+    def place_executable(self):
+        frozen = self.bin / "run_server"
+        shutil.copy(FAKE_SERVICE, frozen)
+        frozen.chmod(frozen.stat().st_mode | stat.S_IXUSR)
+        return self
+
+    def configure(self, **control):
+        """Start behaviour: start="serve" | "exit" (exit_code=N) | "never_listen" | "grandchild"."""
+        self.control.update(control)
+        (self.bin / "fake_service.json").write_text(json.dumps(self.control))
+
+    def answer(self, path, status=200, body="", delay=0.0, raw=False):
+        """What requests to `path` get from now on; `raw` sends body's code points as bytes."""
+        routes = dict(self.control.get("routes", {}))
+        routes[path] = {"status": status, "body": body, "delay": delay, "bytes": raw}
+        self.configure(routes=routes)
+
+    def records(self, event=None):
+        try:
+            lines = (self.bin / "fake_service.log.jsonl").read_text().splitlines()
+        except FileNotFoundError:
+            return []
+        entries = [json.loads(line) for line in lines]
+        return [e for e in entries if event is None or e["event"] == event]
+
+    def requests(self, path=None):
+        return [r for r in self.records("request") if path is None or r["path"] == path]
+
+    def wait_for_records(self, event, count=1, timeout=WAIT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while len(found := self.records(event)) < count:
+            assert time.monotonic() < deadline, f"{count} {event} records expected; have {self.records()}"
+            time.sleep(0.02)
+        return found
+
+    def test_call(self, path, body=None, port=None):
+        """Calls the stand-in's own /test/ endpoints; the decoded answer, if any."""
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(f"http://127.0.0.1:{port or self.port}{path}", data=data,
+                                         method="POST" if data is not None else "GET")
+        with urllib.request.urlopen(request, timeout=ANSWER_TIMEOUT) as answer:
+            text = answer.read()
+            return json.loads(text) if text else None
+
+    def push(self, *steps):
+        """Sends frames on every open WebSocket: {"text": ...}, {"binary": ...}, {"close": code}, ..."""
+        self.test_call("/test/push", list(steps))
+
+    def wait_for_sockets(self, count, timeout=WAIT_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        while (open_now := self.test_call("/test/sockets")) != count:
+            assert time.monotonic() < deadline, f"{count} open WebSockets expected, {open_now} open"
+            time.sleep(0.02)
+
+
+def process_ended(pid: int) -> bool:
+    """Gone, or a zombie nobody has reaped yet: no process runs under that id any more."""
+    try:
+        state = Path(f"/proc/{pid}/stat").read_text().rsplit(") ", 1)[1][0]
+    except (FileNotFoundError, ProcessLookupError):
+        return True
+    return state == "Z"
+
+
+def wait_until_ended(pid: int, timeout=WAIT_TIMEOUT) -> bool:
+    deadline = time.monotonic() + timeout
+    while not process_ended(pid):
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.02)
+    return True
+
+
 @pytest.fixture(scope="session")
 def velkora_exe():
     exe = Path(os.environ.get("VELKORA_EXE", REPO / "build" / "velkora"))
@@ -399,6 +514,32 @@ def launcher(event_loop_thread):
     launcher = Launcher(event_loop_thread)
     yield launcher
     launcher.stop_all()
+
+
+@pytest.fixture
+def service_install(launcher, install):
+    """An install whose saved service port is a free one (so no test touches 8888), with an empty
+    bin/ for a stand-in service."""
+    first = launcher.start(install)
+    port = free_port()
+    first.ok("save_settings", {"key": "backend_settings", "settings": {"port": port}})
+    assert first.quit() == 0
+    install.service = FakeService(install, port)
+    return install
+
+
+@pytest.fixture
+def fake_service(service_install):
+    """The stand-in service as bin/run_server.py, serving; started by the app at its start."""
+    return service_install.service.place_script()
+
+
+@pytest.fixture
+def served(launcher, fake_service):
+    """(app, stand-in service): a copy whose service has started and had its settings pushed."""
+    app = launcher.start(fake_service.install)
+    app.wait_for_line("[Python Server] 配置同步成功", READY_TIMEOUT)
+    return app, fake_service
 
 
 @pytest.fixture

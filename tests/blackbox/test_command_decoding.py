@@ -25,17 +25,18 @@ REFUSED_CALLS = [
     ("delete_settings", {"key": "ai_settings"}, "invalid args `id` for command `delete_settings`"),
     ("open_window", {"label": None}, "invalid args `label` for command `open_window`"),
     ("open_note_window", {"id": "3"}, "invalid args `id` for command `open_note_window`"),
+    ("start_python_backend", {"port": 70000}, "invalid args `port` for command `start_python_backend`"),
+    ("start_python_backend", {"port": "8888"}, "invalid args `port` for command `start_python_backend`"),
+    ("set_setting", {"key": "ai_settings"}, "invalid args `value` for command `set_setting`"),
+    ("set_setting", {"key": "ai_settings", "value": {"model": "m"}}, "invalid args `value` for command `set_setting`"),
+    ("chat", {"message": "hi"}, "invalid args `key` for command `chat`"),
+    ("chat", {"key": "ai_settings", "message": 5}, "invalid args `message` for command `chat`"),
+    ("ws_send", {}, "invalid args `data` for command `ws_send`"),
     ("get_settings", {"key": "nope"}, "Unknown settings type"),
     ("open_window", {"label": "settings"}, "Invalid window label: settings"),
 ]
 
 UNKNOWN_NAMES = ["no_such_command", "Get_Notes", "GET_NOTE", "get_note ", "", "window:Close"]
-
-NOT_BUILT_YET = [
-    "set_setting", "sync_all_settings", "chat", "start_python_backend", "stop_python_backend",
-    "get_backend_status", "ws_connect", "ws_send", "ws_send_tts_done", "ws_is_connected",
-]
-
 
 @pytest.mark.parametrize("cmd, args, message", REFUSED_CALLS,
                          ids=[f"{cmd}-{args}" for cmd, args, _ in REFUSED_CALLS])
@@ -48,12 +49,6 @@ def test_unknown_and_miscased_command_names_fail(shared_app):
     answers = shared_app.bridge().call_many([(name, {"page": 1, "limit": 10}) for name in UNKNOWN_NAMES])
     for name, answer in zip(UNKNOWN_NAMES, answers):
         assert "error" in answer, f"{name!r}: answered {answer}"
-
-
-def test_commands_not_built_yet_say_so(shared_app):
-    answers = shared_app.bridge().call_many([(name, {}) for name in NOT_BUILT_YET])
-    for name, answer in zip(NOT_BUILT_YET, answers):
-        assert "not available yet" in answer.get("error", ""), f"{name}: answered {answer}"
 
 
 def test_extra_arguments_are_ignored(shared_app):

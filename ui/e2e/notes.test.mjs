@@ -1,7 +1,7 @@
 // The note list and note windows against the real notes store.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startSession } from './velkora.mjs';
+import { screenshotPath, startSession } from './velkora.mjs';
 
 let session;
 before(async () => {
@@ -33,10 +33,17 @@ describe('notes', () => {
     await note.getByText('保存成功').waitFor();
     await note.getByText('已保存').waitFor();
 
+    await note.getByRole('button', { name: '选择背景颜色' }).click();
+    await note.getByRole('button', { name: '#e6f7ff' }).click();
+    await note.getByText('未保存').waitFor();
+    await note.getByText('已保存').waitFor();
+    await note.screenshot({ path: screenshotPath('note-typed') });
+
     await note.reload();
     await note.locator('textarea').and(note.getByPlaceholder('在此输入便签内容...')).waitFor();
     await note.waitForFunction(() => document.querySelector('.note-content')?.value === '买菜\n看电影 🎬');
     assert.equal(await note.locator('.note-header input').inputValue(), '周末计划');
+    assert.match(await note.locator('.note').getAttribute('style'), /#e6f7ff|rgb\(230, 247, 255\)/, 'the chosen colour is stored too');
     // Counted in UTF-16 units, as the page counts: the emoji is two.
     assert.equal(await note.locator('.count').textContent(), '9 字符');
   });
@@ -73,6 +80,7 @@ describe('notes', () => {
     assert.deepEqual((await titles(list)).filter((title) => title === '已改名').length, 2);
     const renamed = await session.control.call('get_note', { id: ids[0] });
     assert.equal(renamed.content, '甲的内容', 'renaming keeps the text');
+    await list.screenshot({ path: screenshotPath('note-management-list') });
 
     // The two renamed notes stay ticked across the reload.
     await list.getByRole('button', { name: '批量删除 (2)' }).click();

@@ -1,11 +1,12 @@
 // The settings window against the real settings store.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startSession } from './velkora.mjs';
+import { FAKE_SERVICE, freePort, screenshotPath, startSession } from './velkora.mjs';
 
 let session;
 before(async () => {
-  session = await startSession();
+  // No service, on a port nothing listens on (8888 may be taken by another program here).
+  session = await startSession({ env: { AI_PORT: String(await freePort()) } });
 });
 after(() => session?.stop());
 
@@ -87,5 +88,33 @@ describe('settings', () => {
     await page.reload();
     await page.locator('.menu').getByText('后端服务').click();
     await page.waitForFunction(() => document.querySelector('input[placeholder="8888"]')?.value === '9000');
+  });
+});
+
+describe('settings: the companion service', () => {
+  let service;
+  before(async () => {
+    service = await startSession({ service: FAKE_SERVICE, env: { AI_PORT: String(await freePort()) } });
+  });
+  after(() => service?.stop());
+
+  it('restarts the service on the chosen port, shows it running, stops and starts it', async () => {
+    const port = await freePort();
+    const page = await service.openPage('setting');
+    await page.locator('.menu').getByText('后端服务').click();
+    await panel(page).getByPlaceholder('8888').fill(String(port));
+    await panel(page).getByRole('button', { name: '重启服务' }).click();
+    await page.getByText(`服务已重启，端口 ${port}`).waitFor();
+    await panel(page).getByText(`运行中（端口 ${port}）`).waitFor();
+    await page.screenshot({ path: screenshotPath('setting-backend-running') });
+    assert.deepEqual(await service.control.call('get_backend_status'), { running: true, port });
+
+    await panel(page).getByRole('button', { name: '停止服务' }).click();
+    await page.getByText('服务已停止').waitFor();
+    await panel(page).getByText('未运行').waitFor();
+
+    await panel(page).getByRole('button', { name: '启动服务' }).click();
+    await page.getByText(`服务已启动，端口 ${port}`).waitFor();
+    await panel(page).getByText(`运行中（端口 ${port}）`).waitFor();
   });
 });

@@ -1,7 +1,8 @@
 // Runs the real executable with its web shell for browser tests: a private copy on a temporary
 // data directory, its pages opened in Debian's Chromium through playwright-core.
 import { spawn } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { cpSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,6 +30,8 @@ export const CHROMIUM_ARGS = [
   '--no-first-run',
   // Keeps the transparent character window transparent in screenshots.
   '--default-background-color=00000000',
+  // Speech clips arrive without a click, as in the desktop web view.
+  '--autoplay-policy=no-user-gesture-required',
 ];
 
 // Debian's Chromium; never a browser a tool downloads by itself.
@@ -36,10 +39,18 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
 }
 
-// Starts the application. `withService` copies the companion service (bin/ beside the
-// executable) so that it can run; without it every service command fails as when it is stopped.
-// `env` adds variables (e.g. AI_PORT).
-export async function startVelkora({ withService = false, env = {} } = {}) {
+// The companion service built beside the executable.
+export function builtService() {
+  return join(dirname(executable()), 'bin');
+}
+
+// A stand-in service that tests can drive (see fake-service/run_server.py).
+export const FAKE_SERVICE = join(REPO, 'ui', 'e2e', 'fake-service');
+
+// Starts the application. `service` is a directory copied as the bin/ beside the executable
+// (builtService() or FAKE_SERVICE); without one every service command fails as when the service
+// is stopped. `env` adds variables (e.g. AI_PORT).
+export async function startVelkora({ service, env = {} } = {}) {
   const root = mkdtempSync(join(tmpdir(), 'velkora-e2e-'));
   const app = join(root, 'app');
   mkdirSync(app);
@@ -47,8 +58,7 @@ export async function startVelkora({ withService = false, env = {} } = {}) {
   mkdirSync(join(root, 'data'));
   const exe = join(app, 'velkora');
   cpSync(executable(), exe);
-  const bin = join(dirname(executable()), 'bin');
-  if (withService && existsSync(bin)) cpSync(bin, join(app, 'bin'), { recursive: true });
+  if (service) cpSync(service, join(app, 'bin'), { recursive: true });
 
   const childEnv = { ...process.env, XDG_RUNTIME_DIR: join(root, 'rt'), XDG_DATA_HOME: join(root, 'data'), ...env };
   delete childEnv.DISPLAY;
@@ -116,27 +126,38 @@ export async function commandPage(context, velkora, label = 'main') {
   await page.goto(`${velkora.base}/?token=${velkora.token}`);
   const bridge = `ws://127.0.0.1:${new URL(velkora.base).port}/bridge?label=${encodeURIComponent(label)}`;
   return {
-    // Resolves with the command's result; rejects with its error text.
-    call(cmd, args = {}) {
-      return page.evaluate(
+    // Resolves with the command's result; rejects with an Error whose message is its error text.
+    async call(cmd, args = {}) {
+      const answer = await page.evaluate(
         ({ url, message }) =>
           new Promise((done, fail) => {
             const socket = new WebSocket(url);
             socket.onopen = () => socket.send(JSON.stringify({ id: 1, ...message }));
             socket.onmessage = (event) => {
-              const answer = JSON.parse(event.data);
-              if (answer.id !== 1) return;
+              const reply = JSON.parse(event.data);
+              if (reply.id !== 1) return;
               socket.close();
-              if ('error' in answer) fail(new Error(answer.error));
-              else done(answer.ok);
+              done(reply);
             };
             socket.onerror = () => fail(new Error('bridge failed'));
           }),
         { url: bridge, message: { cmd, args } },
       );
+      if ('error' in answer) throw new Error(answer.error);
+      return answer.ok;
     },
     close: () => page.close(),
   };
+}
+
+// A TCP port on 127.0.0.1 that nothing listens on right now.
+export function freePort() {
+  return new Promise((resolve) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
 }
 
 // Screenshots go here (ignored by git), to be looked at after a run.

@@ -1,0 +1,58 @@
+#pragma once
+// Child processes that run in a process group of their own, so that a child can be ended together
+// with every process it started.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace velkora::platform {
+
+// The interpreter that runs Python scripts, looked up on the search path.
+inline constexpr std::string_view python_interpreter = "python3";
+
+// `stem` as the file name of an executable on this system (Windows would add ".exe").
+std::string executable_file_name(std::string_view stem);
+
+struct ProcessLaunch {
+  std::string program;                 // a path, or a bare name looked up on the search path
+  std::vector<std::string> arguments;  // after the program's own name
+  std::filesystem::path output_file;   // standard output and error, appended; created if missing
+};
+
+// One started child. Not thread-safe: its owner serialises every call. Destroying it neither kills
+// nor waits for the child.
+class ChildProcess {
+ public:
+  explicit ChildProcess(int pid) : pid_(pid) {}
+
+  int pid() const { return pid_; }
+
+  // The exit code once the child has ended (128 + the signal's number when a signal ended it),
+  // none while it runs. Never blocks; fails when the system cannot tell.
+  Result<std::optional<int>> exit_code();
+
+  // Sends SIGKILL to the child's whole process group.
+  Result<void> kill_group();
+
+  // Sends SIGKILL to the child alone; does nothing once the child has been waited for.
+  Result<void> kill();
+
+  // Blocks until the child has ended and returns its exit code as exit_code() does.
+  Result<int> wait();
+
+ private:
+  int pid_;
+  std::optional<int> ended_with_;  // set once the child has been reaped; its pid is then free
+};
+
+// Starts `launch` as the leader of a new session and process group (no controlling terminal),
+// with standard input inherited and no other descriptor of this process. Fails with the system's
+// reason, e.g. "No such file or directory".
+Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch);
+
+}  // namespace velkora::platform

@@ -1,0 +1,108 @@
+#include "windows/python_process_manager.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "app_state.h"
+#include "platform/executable_path.h"
+#include "python_bridge/service_port.h"
+#include "util/log.h"
+#include "windows/readiness_watcher.h"
+
+namespace velkora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* service_script = "run_server.py";
+constexpr const char* service_executable_stem = "run_server";
+constexpr const char* service_log = "python.log";
+
+// The frozen service when it is there, otherwise the script run by the interpreter.
+Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
+  auto dir = platform::executable_dir();
+  if (!dir) return dir.take_error();
+  const fs::path bin = *dir / "bin";
+  const fs::path frozen = bin / platform::executable_file_name(service_executable_stem);
+  std::error_code missing;
+  fs::status(frozen, missing);
+  const fs::path target = missing ? bin / service_script : frozen;
+
+  log_line("Mode: PROD");
+  log_line("Python directory: " + bin.string());
+  log_line("Python path: " + target.string());
+  log_line("Python port: " + std::to_string(port));
+
+  platform::ProcessLaunch launch;
+  launch.output_file = bin / service_log;
+  if (target.extension() == ".py") {
+    launch.program = std::string(platform::python_interpreter);
+    launch.arguments = {target.string(), "--port", std::to_string(port)};
+  } else {
+    launch.program = target.string();
+    launch.arguments = {"--port", std::to_string(port)};
+  }
+  return launch;
+}
+
+}  // namespace
+
+void PythonProcessManager::start(const AppState& app, std::uint16_t port) {
+  auto launch = service_launch(port);
+  auto child = launch ? platform::spawn_in_own_group(*launch) : Result<platform::ChildProcess>(launch.take_error());
+  if (!child) {
+    log_error_line("Failed to start Python service: " + child.error());
+    return;
+  }
+  log_line("Python service started, pid=" + std::to_string(child->pid()));
+  {
+    std::lock_guard hold(mutex_);
+    child_ = std::move(child).value();
+  }
+  app.service_port->set(port);
+
+  try {
+    std::thread(watch_until_ready, shared_from_this(), app.database, app.service_port, port).detach();
+  } catch (const std::system_error& e) {
+    log_error_line("Failed to start the readiness watcher: " + std::string(e.what()));
+  }
+}
+
+bool PythonProcessManager::is_running() {
+  std::lock_guard hold(mutex_);
+  if (!child_) return false;
+  auto code = child_->exit_code();
+  if (!code) return true;  // the system could not tell; assume it still runs
+  if (!*code) return true;
+  child_.reset();
+  return false;
+}
+
+std::optional<int> PythonProcessManager::exit_status() {
+  std::lock_guard hold(mutex_);
+  if (!child_) return std::nullopt;
+  auto code = child_->exit_code();
+  return code ? *code : std::nullopt;
+}
+
+void PythonProcessManager::kill() {
+  std::lock_guard hold(mutex_);
+  if (!child_) return;
+  auto child = std::move(*child_);
+  child_.reset();
+  const std::string pid = std::to_string(child.pid());
+  log_line("Killing Python process tree, pid=" + pid);
+
+  if (auto killed = child.kill_group(); killed) {
+    log_line("taskkill succeeded for pid " + pid);
+  } else {
+    log_error_line("taskkill error: " + killed.error() + ", fallback to child.kill()");
+    (void)child.kill();
+  }
+  (void)child.wait();
+  log_line("Python process fully terminated");
+}
+
+}  // namespace velkora

@@ -1,0 +1,47 @@
+"""End to end with the real companion service from the build's bin/, its language model faked:
+start, settings, chat, pushed events, stop."""
+
+import shutil
+import sys
+
+from conftest import LINK_ENDED, READY_TIMEOUT, REPO
+
+sys.path.insert(0, str(REPO / "service" / "tests"))
+from fake_model import FakeModel  # noqa: E402  (the service's own test double for the model)
+
+
+def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_install, velkora_exe):
+    shutil.copytree(velkora_exe.parent / "bin", service_install.bin, dirs_exist_ok=True,
+                    ignore=shutil.ignore_patterns("__pycache__", "python.log", "chat_history.db"))
+    port = service_install.service.port
+    model = FakeModel().start()
+    try:
+        app = launcher.start(service_install)
+        app.wait_for_line(f"[Python Server] 服务就绪，端口 {port}", READY_TIMEOUT)
+        app.wait_for_line("[Python Server] 配置同步成功", READY_TIMEOUT)
+        assert app.ok("get_backend_status") == {"running": True, "port": port}
+
+        page = app.bridge()
+        assert app.ok("ws_connect") is True
+        ai = {"platform": "openai", "model": "fake-model", "base_url": model.base_url("openai"),
+              "api_key": "sk-e2e-secret", "system_prompt": ""}
+        app.ok("save_settings", {"key": "ai_settings", "settings": ai})
+        model.answer_with(reply="你好！今天不错。")
+        assert app.ok("chat", {"message": "hi", "key": "ai_settings"}) == "你好！今天不错。"
+        assert model.received[-1].headers["Authorization"] == "Bearer sk-e2e-secret"
+
+        events = []
+        while not events or events[-1]["type"] != "assistant_text":
+            message = page.next_stray()
+            assert message.get("event") == "ws-event", message
+            events.append(message["payload"])
+        assert [(e["type"], e["text"]) for e in events] == [
+            ("assistant_chunk", "你好！"), ("assistant_chunk", "今天不错。"), ("assistant_text", "你好！今天不错。")]
+
+        assert app.ok("stop_python_backend") is None
+        app.wait_for_line(LINK_ENDED)
+        assert app.ok("get_backend_status") == {"running": False, "port": port}
+        assert app.ok("ws_is_connected") is False
+        assert not any("sk-e2e-secret" in line for line in app.lines + app.errors)
+    finally:
+        model.stop()

@@ -1,0 +1,54 @@
+#include "util/async_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/use_future.hpp>
+
+namespace velkora {
+namespace {
+
+namespace net = boost::asio;
+
+struct Counters {
+  std::atomic<int> inside{0};
+  std::atomic<int> most_inside{0};
+};
+
+// Holds the lock across a timer wait, as a send holds it across a write.
+net::awaitable<void> hold_across_a_wait(AsyncLock& lock, Counters& counters) {
+  auto held = co_await lock.lock();
+  const int now = ++counters.inside;
+  int most = counters.most_inside;
+  while (now > most && !counters.most_inside.compare_exchange_weak(most, now)) {
+  }
+  net::steady_timer timer(co_await net::this_coro::executor, std::chrono::milliseconds(1));
+  co_await timer.async_wait(net::use_awaitable);
+  --counters.inside;
+}
+
+TEST(AsyncLock, OneHolderAtATimeAcrossWaitsOnManyThreads) {
+  net::thread_pool pool(4);
+  AsyncLock lock;
+  Counters counters;
+  std::vector<std::future<void>> done;
+  for (int i = 0; i < 40; ++i)
+    done.push_back(net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future));
+  for (auto& one : done) one.get();
+  EXPECT_EQ(counters.most_inside, 1);
+  EXPECT_EQ(counters.inside, 0);
+
+  // Released after all of them: a new caller gets it at once.
+  net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future).get();
+  pool.join();
+}
+
+}  // namespace
+}  // namespace velkora

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""A stand-in companion service for the browser tests, started by the core like the real one.
+
+Answers /chat with a fixed form of the message, accepts /set_setting, and on its WebSocket /ws
+sends what a test posts to /push and keeps what the core sends back (GET /received).
+"""
+
+import argparse
+import json
+import os
+import sys
+from importlib.util import find_spec
+
+# The core runs "python3" from the search path, which may lack Debian's aiohttp.
+if find_spec("aiohttp") is None and sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
+    os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__), *sys.argv[1:]])
+
+from aiohttp import WSMsgType, web  # noqa: E402  (must follow the interpreter check)
+
+sockets = set()
+received = []
+
+
+async def chat(request):
+    body = await request.json()
+    return web.json_response({"reply": f"你好！你刚才说：{body.get('message', '')}"})
+
+
+async def set_setting(request):
+    await request.json()
+    return web.json_response({"success": True, "message": "ok", "data": None})
+
+
+async def push(request):
+    event = await request.json()
+    for socket in list(sockets):
+        await socket.send_str(json.dumps(event, ensure_ascii=False))
+    return web.json_response({"sent_to": len(sockets)})
+
+
+async def get_received(_request):
+    return web.json_response(received)
+
+
+async def websocket(request):
+    socket = web.WebSocketResponse()
+    await socket.prepare(request)
+    sockets.add(socket)
+    try:
+        async for message in socket:
+            if message.type == WSMsgType.TEXT:
+                received.append(json.loads(message.data))
+    finally:
+        sockets.discard(socket)
+    return socket
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, required=True)
+    port = parser.parse_args().port
+    app = web.Application()
+    app.add_routes([
+        web.post("/chat", chat),
+        web.post("/set_setting", set_setting),
+        web.post("/push", push),
+        web.get("/received", get_received),
+        web.get("/ws", websocket),
+    ])
+    web.run_app(app, host="127.0.0.1", port=port, print=None)
+
+
+if __name__ == "__main__":
+    main()
