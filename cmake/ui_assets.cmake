@@ -26,7 +26,8 @@ target_link_libraries(velkora_pack_assets PRIVATE ZLIB::ZLIB)
 
 file(GLOB_RECURSE VELKORA_UI_SOURCES CONFIGURE_DEPENDS
   ${VELKORA_UI_DIR}/src/*
-  ${VELKORA_UI_DIR}/public/*)
+  ${VELKORA_UI_DIR}/public/*
+  ${VELKORA_UI_DIR}/tools/*)
 file(GLOB VELKORA_UI_CONFIG CONFIGURE_DEPENDS
   ${VELKORA_UI_DIR}/index.html
   ${VELKORA_UI_DIR}/package.json

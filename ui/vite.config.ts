@@ -1,8 +1,9 @@
 import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
+import { characterAssets } from './tools/character-models/vite-plugin.ts';
 
 export default defineConfig({
-  plugins: [vue()],
+  plugins: [vue(), characterAssets()],
   // Pages are served under a window-label prefix (/main/index.html), so asset URLs stay relative.
   base: './',
   build: {

@@ -43,10 +43,17 @@ async function measure(session, label, selector) {
   const url = session.velkora.pageUrl(label, window.url.replace(/^\/[^/]+\/index\.html/, ''));
   const ready = [];
   const paint = [];
+  const cpu = [];
   for (let load = 0; load < LOADS; load += 1) {
     const page = await session.context.newPage();
     await page.setViewportSize({ width: window.width, height: window.height });
     await page.addInitScript(WATCH, selector);
+    // CPU time of the page's renderer process: what the load costs, whatever else runs here.
+    const cdp = await session.context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const processTime = async () =>
+      (await cdp.send('Performance.getMetrics')).metrics.find((metric) => metric.name === 'ProcessTime').value * 1000;
+    const cpuBefore = await processTime();
     await page.goto(url);
     await page.waitForSelector(selector, { state: 'attached' });
     // Interactive: one more frame has run after the page's first inputs exist.
@@ -55,11 +62,12 @@ async function measure(session, label, selector) {
       ready: window.benchMarks.ready,
       fcp: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null,
     }));
+    cpu.push((await processTime()) - cpuBefore);
     ready.push(marks.ready);
     if (marks.fcp !== null) paint.push(marks.fcp);
     await page.close();
   }
-  return { ready: stats(ready), paint: paint.length ? stats(paint) : null };
+  return { ready: stats(ready), paint: paint.length ? stats(paint) : null, cpu: stats(cpu) };
 }
 
 function stats(values) {
@@ -86,6 +94,7 @@ try {
     const result = await measure(session, label, selector);
     const paint = result.paint ? `; first contentful paint median ${ms(result.paint.median)}` : '; no contentful paint (transparent page)';
     console.log(`${name}, ${LOADS} loads: median ${ms(result.ready.median)}, p90 ${ms(result.ready.p90)}, best ${ms(result.ready.min)}${paint}`);
+    console.log(`  renderer CPU time until then: median ${ms(result.cpu.median)}, best ${ms(result.cpu.min)}`);
   }
 } finally {
   await session.stop();

@@ -1,0 +1,24 @@
+// Breathing: each listed parameter swings as a sine around an offset, added onto the frame's value.
+import type { ModelParameters } from './model-parameters';
+
+export interface BreathParameter {
+  parameterId: string;
+  offset: number;
+  peak: number;
+  cycle: number; // seconds
+  weight: number;
+}
+
+export class Breath {
+  private time = 0;
+
+  constructor(private readonly parameters: BreathParameter[]) {}
+
+  updateParameters(params: ModelParameters, delta: number): void {
+    this.time += delta;
+    for (const p of this.parameters) {
+      const phase = (this.time * 2 * Math.PI) / p.cycle;
+      params.add(p.parameterId, p.offset + p.peak * Math.sin(phase), p.weight);
+    }
+  }
+}

@@ -1,0 +1,194 @@
+// The stage's driver: GL state, the frame loop, pointer input and the texture cache.
+import { createProgram } from '../character-kit/renderer/gl-program';
+import { CharacterKit } from '../character-kit/framework';
+import { GlContextHolder } from './glContext';
+import { LAppLive2DManager } from './LAppLive2DManager';
+import { LAppStageView } from './LAppStageView';
+import { LAppTextureCache } from './LAppTextureCache';
+import { StageConfig } from './StageConfig';
+
+const QUAD_VERTEX = `#version 300 es
+in vec2 a_position;
+in vec2 a_uv;
+out vec2 v_uv;
+void main() { gl_Position = vec4(a_position, 0.0, 1.0); v_uv = a_uv; }`;
+
+const QUAD_FRAGMENT = `#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+out vec4 color;
+void main() { color = texture(u_texture, v_uv); }`;
+
+let instance: LAppDelegate | null = null;
+
+export class LAppDelegate {
+  private canvas: HTMLCanvasElement | null = null;
+  private gl: WebGL2RenderingContext | null = null;
+  private view: LAppStageView | null = null;
+  private textureCache: LAppTextureCache | null = null;
+  private program: WebGLProgram | null = null;
+  private captured = false;
+  private frameRequest = 0;
+  private lastFrame = 0;
+  private running = false;
+  private readonly removers: (() => void)[] = [];
+
+  static getInstance(): LAppDelegate {
+    return (instance ??= new LAppDelegate());
+  }
+
+  static releaseInstance(): void {
+    instance?.release();
+    instance = null;
+  }
+
+  initialize(canvas: HTMLCanvasElement, gl: WebGL2RenderingContext): boolean {
+    this.canvas = canvas;
+    this.gl = gl;
+    this.resizeCanvas();
+    const frameBuffer = gl.getParameter(gl.FRAMEBUFFER_BINDING) as WebGLFramebuffer | null;
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+    this.textureCache = new LAppTextureCache(gl);
+    GlContextHolder.set({ gl, canvas, frameBuffer, textureCache: this.textureCache });
+    this.addPointerListeners(canvas);
+    this.view = new LAppStageView(canvas);
+    this.view.initialize();
+    CharacterKit.startUp({ logFunction: (message) => console.log(message), loggingLevel: StageConfig.frameworkLogLevel });
+    CharacterKit.initialize();
+    LAppLive2DManager.getInstance();
+    this.lastFrame = Date.now();
+    const program = createProgram(gl, QUAD_VERTEX, QUAD_FRAGMENT);
+    if (!program.ok) {
+      console.error(`stage view: ${program.error}`);
+      return false;
+    }
+    this.program = program.program;
+    return true;
+  }
+
+  // Runs the frame loop; it pauses while the page is hidden, so a hidden window draws nothing.
+  run(): void {
+    this.running = true;
+    const onVisibility = (): void => {
+      if (document.hidden) {
+        cancelAnimationFrame(this.frameRequest);
+        this.frameRequest = 0;
+      } else if (this.running && this.frameRequest === 0) {
+        this.lastFrame = Date.now();
+        this.frameRequest = requestAnimationFrame(loop);
+      }
+    };
+    const loop = (): void => {
+      this.frameRequest = 0;
+      if (!this.running || !this.gl) return;
+      this.drawFrame();
+      if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
+    };
+    document.addEventListener('visibilitychange', onVisibility);
+    this.removers.push(() => document.removeEventListener('visibilitychange', onVisibility));
+    if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
+  }
+
+  onResize(): void {
+    this.resizeCanvas();
+    this.view?.initialize();
+  }
+
+  release(): void {
+    this.running = false;
+    cancelAnimationFrame(this.frameRequest);
+    for (const remove of this.removers.splice(0)) remove();
+    this.textureCache?.release();
+    if (this.gl && this.program) this.gl.deleteProgram(this.program);
+    this.program = null;
+    LAppLive2DManager.releaseInstance();
+    CharacterKit.dispose();
+    GlContextHolder.set(null);
+    this.view = null;
+    this.gl = null;
+  }
+
+  getView(): LAppStageView | null {
+    return this.view;
+  }
+
+  getTextureManager(): LAppTextureCache | null {
+    return this.textureCache;
+  }
+
+  private drawFrame(): void {
+    const gl = this.gl!;
+    const now = Date.now();
+    LAppLive2DManager.getInstance().setDeltaSeconds((now - this.lastFrame) / 1000);
+    this.lastFrame = now;
+    gl.clearColor(0, 0, 0, 0);
+    gl.enable(gl.DEPTH_TEST);
+    gl.depthFunc(gl.LEQUAL);
+    gl.clearDepth(1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+    this.view?.render(gl, this.program);
+  }
+
+  private resizeCanvas(): void {
+    const canvas = this.canvas!;
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    this.gl?.viewport(0, 0, canvas.width, canvas.height);
+  }
+
+  private addPointerListeners(canvas: HTMLCanvasElement): void {
+    const listen = <K extends keyof HTMLElementEventMap>(type: K, handler: (event: HTMLElementEventMap[K]) => void): void => {
+      canvas.addEventListener(type, handler, { passive: true });
+      this.removers.push(() => canvas.removeEventListener(type, handler));
+    };
+    const position = (clientX: number, clientY: number): [number, number] => {
+      const rect = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return [(clientX - rect.left) * ratio, (clientY - rect.top) * ratio];
+    };
+    const withView = (act: (view: LAppStageView) => void): void => {
+      if (this.view) act(this.view);
+      else console.log('view notfound');
+    };
+    if ('ontouchend' in canvas) {
+      listen('touchstart', (e) => {
+        const t = e.changedTouches[0];
+        if (!t) return;
+        this.captured = true;
+        withView((view) => view.onTouchesBegan(...position(t.clientX, t.clientY)));
+      });
+      listen('touchmove', (e) => {
+        const t = e.changedTouches[0];
+        if (!t || !this.captured) return;
+        withView((view) => view.onTouchesMoved(...position(t.clientX, t.clientY)));
+      });
+      const end = (e: TouchEvent): void => {
+        this.captured = false;
+        const t = e.changedTouches[0];
+        if (t) withView((view) => view.onTouchesEnded(...position(t.clientX, t.clientY)));
+      };
+      listen('touchend', end);
+      listen('touchcancel', end);
+      return;
+    }
+    listen('mousedown', (e) => {
+      if (e.button !== 0) return;
+      this.captured = true;
+      withView((view) => view.onTouchesBegan(...position(e.clientX, e.clientY)));
+    });
+    listen('mousemove', (e) => {
+      if (!this.captured) return;
+      withView((view) => view.onTouchesMoved(...position(e.clientX, e.clientY)));
+    });
+    listen('mouseup', (e) => {
+      if (e.button !== 0) return;
+      this.captured = false;
+      withView((view) => view.onTouchesEnded(...position(e.clientX, e.clientY)));
+    });
+  }
+}

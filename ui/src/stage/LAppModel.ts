@@ -1,0 +1,348 @@
+// One character on the stage: loads its files step by step, moves it every frame, draws it,
+// and starts motions and expressions.
+import { Breath } from '../character-kit/breath';
+import { parseExpression, type Expression } from '../character-kit/expression';
+import { EyeBlink } from '../character-kit/eye-blink';
+import { parseModelSetting, type ModelSetting } from '../character-kit/model-setting';
+import { Motion } from '../character-kit/motion';
+import { INVALID_MOTION_HANDLE, type MotionHandle } from '../character-kit/motion-manager';
+import { Physics } from '../character-kit/physics';
+import { Pose } from '../character-kit/pose';
+import { parseUserData } from '../character-kit/user-data';
+import { CharacterUserModel } from '../character-kit/user-model';
+import { Matrix44 } from '../character-kit/matrix44';
+import { GlContextHolder, type StageContext } from './glContext';
+import { LAppWavLevelMeter } from './LAppWavLevelMeter';
+import { decodeText, loadFile } from './loadFile';
+import { LoadStep } from './LoadStep';
+import { StageConfig } from './StageConfig';
+import { StageEventEmitter } from './StageEventEmitter';
+
+export type ModelEvents = {
+  stateChange: (state: LoadStep, previous: LoadStep) => void;
+};
+
+type FinishedHandler = (motion: Motion) => void;
+
+const BREATH_TABLE = [
+  { parameterId: 'ParamAngleX', offset: 0, peak: 15, cycle: 6.5345, weight: 0.5 },
+  { parameterId: 'ParamAngleY', offset: 0, peak: 8, cycle: 3.5345, weight: 0.5 },
+  { parameterId: 'ParamAngleZ', offset: 0, peak: 10, cycle: 5.5345, weight: 0.5 },
+  { parameterId: 'ParamBodyAngleX', offset: 0, peak: 4, cycle: 15.5345, weight: 0.5 },
+  { parameterId: 'ParamBreath', offset: 0.5, peak: 0.5, cycle: 3.2345, weight: 1 },
+];
+
+export class LAppModel extends CharacterUserModel {
+  readonly _events = new StageEventEmitter<ModelEvents>();
+  _lipSyncWeight: number = StageConfig.lipSyncWeight;
+  _enabledVoicePlay = false;
+  _enabledRandomIdleMotion = true;
+  _nextRandomIdleMotionTime = 0;
+  _randomIdleMotionInterval = 0;
+
+  private _state = LoadStep.LoadAssets;
+  private _modelSetting: ModelSetting | null = null;
+  private _modelHomeDir = '';
+  private _userTimeSeconds = 0;
+  private _eyeBlinkIds: string[] = [];
+  private _lipSyncIds: string[] = [];
+  private readonly _motions = new Map<string, Motion>();
+  private readonly _expressions = new Map<string, Expression>();
+  private _motionCount = 0;
+  private _allMotionCount = 0;
+  private readonly _wavLevelMeter: LAppWavLevelMeter;
+  private _released = false;
+
+  constructor(
+    private readonly context: () => StageContext | null = GlContextHolder.get,
+    wavLevelMeter?: LAppWavLevelMeter,
+  ) {
+    super();
+    this._wavLevelMeter = wavLevelMeter ?? new LAppWavLevelMeter();
+  }
+
+  get state(): LoadStep {
+    return this._state;
+  }
+
+  private set state(next: LoadStep) {
+    const previous = this._state;
+    this._state = next;
+    this._events.emit('stateChange', next, previous);
+  }
+
+  async loadAssets(dir: string, fileName: string): Promise<void> {
+    this._modelHomeDir = dir;
+    const buffer = await loadFile(`${dir}${fileName}`);
+    if (!buffer) return;
+    const setting = parseModelSetting(decodeText(buffer));
+    if (!setting.ok) {
+      console.error(`${dir}${fileName}: ${setting.error}`);
+      return;
+    }
+    this._modelSetting = setting.value;
+    this.state = LoadStep.LoadModel;
+    await this.setupModel(setting.value);
+  }
+
+  private async setupModel(setting: ModelSetting): Promise<void> {
+    if (!setting.moc) {
+      console.log('Model data does not exist.');
+      return;
+    }
+    this.state = LoadStep.WaitLoadModel;
+    const moc = await loadFile(this.path(setting.moc));
+    if (!moc) return;
+    const error = this.loadModel(decodeText(moc));
+    if (error) {
+      console.error(`${this.path(setting.moc)}: ${error}`);
+      return;
+    }
+    this.state = LoadStep.LoadExpression;
+    await this.loadExpressions(setting);
+    this.state = LoadStep.LoadPhysics;
+    if (setting.physics) {
+      this.state = LoadStep.WaitLoadPhysics;
+      this._physics = await this.loadParsed(setting.physics, Physics.parse);
+    }
+    this.state = LoadStep.LoadPose;
+    if (setting.pose) {
+      this.state = LoadStep.WaitLoadPose;
+      this._pose = await this.loadParsed(setting.pose, Pose.parse);
+    }
+    this.state = LoadStep.SetupEyeBlink;
+    if (setting.eyeBlinkParameterIds.length > 0) this._eyeBlink = new EyeBlink(setting.eyeBlinkParameterIds);
+    this.state = LoadStep.SetupBreath;
+    this._breath = new Breath(BREATH_TABLE);
+    this.state = LoadStep.LoadUserData;
+    if (setting.userData) {
+      this.state = LoadStep.WaitLoadUserData;
+      this._userData = (await this.loadParsed(setting.userData, parseUserData)) ?? [];
+    }
+    this.state = LoadStep.SetupEyeBlinkIds;
+    this._eyeBlinkIds = [...setting.eyeBlinkParameterIds];
+    this.state = LoadStep.SetupLipSyncIds;
+    this._lipSyncIds = [...setting.lipSyncParameterIds];
+    this.state = LoadStep.SetupLayout;
+    const matrix = this.getModelMatrix();
+    if (!matrix) {
+      console.log('Failed to setupLayout().');
+      return;
+    }
+    matrix.setupFromLayout(setting.layout);
+    this.state = LoadStep.LoadMotion;
+    this.state = LoadStep.WaitLoadMotion;
+    this.getParameters()!.saveParameters();
+    await this.loadMotions(setting);
+  }
+
+  private async loadExpressions(setting: ModelSetting): Promise<void> {
+    if (setting.expressions.length === 0) return;
+    this.state = LoadStep.WaitLoadExpression;
+    await Promise.all(
+      setting.expressions.map(async ({ name, file }) => {
+        const expression = await this.loadParsed(file, parseExpression);
+        if (expression) this._expressions.set(name, expression);
+      }),
+    );
+  }
+
+  private async loadParsed<T>(file: string, parse: (text: string) => { ok: true; value: T } | { ok: false; error: string }): Promise<T | null> {
+    const buffer = await loadFile(this.path(file));
+    if (!buffer) return null;
+    const parsed = parse(decodeText(buffer));
+    if (parsed.ok) return parsed.value;
+    console.error(`${this.path(file)}: ${parsed.error}`);
+    return null;
+  }
+
+  private async loadMotions(setting: ModelSetting): Promise<void> {
+    this._allMotionCount = [...setting.motions.values()].reduce((n, group) => n + group.length, 0);
+    this._motionCount = 0;
+    if (this._allMotionCount === 0) {
+      await this.finishMotionLoading();
+      return;
+    }
+    let finished: Promise<void> = Promise.resolve();
+    const loads: Promise<void>[] = [];
+    for (const [group, entries] of setting.motions) {
+      entries.forEach((entry, index) => {
+        loads.push(
+          this.loadParsed(entry.file, Motion.parse).then((motion) => {
+            if (motion) {
+              if (entry.fadeInTime >= 0) motion.fadeInTime = entry.fadeInTime;
+              if (entry.fadeOutTime >= 0) motion.fadeOutTime = entry.fadeOutTime;
+              motion.eyeBlinkParameterIds = this._eyeBlinkIds;
+              motion.lipSyncParameterIds = this._lipSyncIds;
+              this._motions.set(`${group}_${index}`, motion);
+              this._motionCount += 1;
+            } else {
+              this._allMotionCount -= 1;
+            }
+            // Checked after every result, failed or not, so one bad motion cannot hold the model back.
+            if (this._motionCount >= this._allMotionCount && this._state === LoadStep.WaitLoadMotion) finished = this.finishMotionLoading();
+          }),
+        );
+      });
+    }
+    await Promise.all(loads);
+    await finished;
+  }
+
+  private async finishMotionLoading(): Promise<void> {
+    // A model replaced while it was still loading takes no GL resources it could never free.
+    if (this._released) return;
+    this.state = LoadStep.LoadTexture;
+    this._motionManager.stopAllMotions();
+    this.setInitialized(true);
+    const context = this.context();
+    if (!context) {
+      console.error('No GL context: the model cannot be drawn');
+      return;
+    }
+    const error = this.createRenderer(context.gl);
+    if (error) {
+      console.error(error);
+      return;
+    }
+    await this.setupTextures(context);
+  }
+
+  // Resolves once every texture is bound (state CompleteSetup) or one of them failed.
+  private setupTextures(context: StageContext): Promise<void> {
+    const setting = this._modelSetting!;
+    const renderer = this.getRenderer()!;
+    const loads: Promise<boolean>[] = [];
+    setting.textures.forEach((file, index) => {
+      if (file === '') {
+        console.log('getTextureFileName null');
+        return;
+      }
+      loads.push(
+        new Promise((resolve) => {
+          context.textureCache.createTextureFromPngFile(
+            this.path(file),
+            true,
+            (info) => {
+              renderer.bindTexture(index, info.id);
+              resolve(true);
+            },
+            () => resolve(false),
+          );
+        }),
+      );
+    });
+    renderer.setIsPremultipliedAlpha(true);
+    this.state = LoadStep.WaitLoadTexture;
+    return Promise.all(loads).then((results) => {
+      if (results.every(Boolean)) this.state = LoadStep.CompleteSetup;
+    });
+  }
+
+  update(deltaSeconds: number): void {
+    if (this._state !== LoadStep.CompleteSetup) return;
+    const params = this.getParameters()!;
+    this._userTimeSeconds += deltaSeconds;
+    this._dragManager.update(deltaSeconds);
+    this._dragX = this._dragManager.getX();
+    this._dragY = this._dragManager.getY();
+
+    let motionUpdated = false;
+    params.loadParameters();
+    if (this._motionManager.isFinished()) {
+      if (this._enabledRandomIdleMotion && Date.now() >= this._nextRandomIdleMotionTime) {
+        this._nextRandomIdleMotionTime = Date.now() + this._randomIdleMotionInterval;
+        this.startRandomMotion(StageConfig.motionGroupIdle, StageConfig.priorityIdle);
+      }
+    } else {
+      motionUpdated = this._motionManager.updateMotion(params, deltaSeconds);
+    }
+    params.saveParameters();
+
+    if (!motionUpdated) this._eyeBlink?.updateParameters(params, deltaSeconds);
+    this._expressionManager.updateMotion(params, deltaSeconds);
+
+    params.add('ParamAngleX', this._dragX * 30);
+    params.add('ParamAngleY', this._dragY * 30);
+    params.add('ParamAngleZ', this._dragX * this._dragY * -30);
+    params.add('ParamBodyAngleX', this._dragX * 10);
+    params.add('ParamEyeBallX', this._dragX);
+    params.add('ParamEyeBallY', this._dragY);
+
+    this._breath?.updateParameters(params, deltaSeconds);
+    this._physics?.evaluate(params, deltaSeconds);
+
+    this._wavLevelMeter.update(deltaSeconds);
+    const level = this._wavLevelMeter.getRms();
+    for (const id of this._lipSyncIds) params.add(id, level * this._lipSyncWeight);
+
+    this._pose?.updateParameters(params, deltaSeconds);
+    this.getModel()!.update();
+  }
+
+  draw(projection: Matrix44): void {
+    if (this._state !== LoadStep.CompleteSetup) return;
+    const context = this.context();
+    const renderer = this.getRenderer();
+    const matrix = this.getModelMatrix();
+    if (!context || !renderer || !matrix) return;
+    const mvp = new Matrix44();
+    mvp.setMatrix(projection.getArray());
+    mvp.multiplyByMatrix(matrix);
+    renderer.setMvpMatrix(mvp.getArray());
+    renderer.setRenderState(context.frameBuffer, [0, 0, context.canvas.width, context.canvas.height]);
+    renderer.drawModel(this.getOpacity());
+  }
+
+  startMotion(group: string, index: number, priority: number, onFinished?: FinishedHandler): MotionHandle {
+    if (priority === StageConfig.priorityForce) this._motionManager.setReservePriority(priority);
+    else if (!this._motionManager.reserveMotion(priority)) return INVALID_MOTION_HANDLE;
+    const motion = this._motions.get(`${group}_${index}`);
+    if (!motion) {
+      this._motionManager.setReservePriority(StageConfig.priorityNone);
+      return INVALID_MOTION_HANDLE;
+    }
+    const sound = this._modelSetting?.motions.get(group)?.[index]?.sound;
+    if (sound) {
+      const path = this.path(sound);
+      if (this._enabledVoicePlay) new Audio(path).play().catch(() => undefined);
+      void this._wavLevelMeter.start(path);
+    }
+    console.log(`[APP]motion: ${group}_${index}`);
+    return this._motionManager.startMotionPriority(motion, priority, onFinished);
+  }
+
+  startRandomMotion(group: string, priority: number, onFinished?: FinishedHandler): MotionHandle {
+    const count = this._modelSetting?.motions.get(group)?.length ?? 0;
+    if (count === 0) return INVALID_MOTION_HANDLE;
+    return this.startMotion(group, Math.floor(Math.random() * count), priority, onFinished);
+  }
+
+  setExpression(name: string): void {
+    const expression = this._expressions.get(name);
+    if (!expression) return;
+    console.log(`[APP]expression: ${name}`);
+    this._expressionManager.startExpression(expression);
+  }
+
+  setRandomExpression(): void {
+    const names = [...this._expressions.keys()];
+    if (names.length === 0) return;
+    this.setExpression(names[Math.floor(Math.random() * names.length)]!);
+  }
+
+  override release(): void {
+    this._released = true;
+    super.release();
+  }
+
+  hitTest(areaName: string, x: number, y: number): boolean {
+    if (this.getOpacity() < 1) return false;
+    const area = this._modelSetting?.hitAreas.find((hit) => hit.name === areaName);
+    return area ? this.isHit(area.id, x, y) : false;
+  }
+
+  private path(file: string): string {
+    return `${this._modelHomeDir}${file}`;
+  }
+}
