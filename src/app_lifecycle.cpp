@@ -56,9 +56,10 @@ void focus_main_window_for_second_launch(AppState& app) {
 }
 
 void quit_application(AppState& app) {
-  app.python->kill();
+  // No service to end when quit comes before setup started one.
+  if (app.python) app.python->kill();
   log_line("App exiting → killing Python service");
-  app.python->kill();  // finds nothing left: the service ended above
+  if (app.python) app.python->kill();  // finds nothing left: the service ended above
   app.shell.exit(0);
 }
 

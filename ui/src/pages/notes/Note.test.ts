@@ -63,6 +63,17 @@ describe('Note', () => {
     expect(status()).toBe('已保存');
   });
 
+  it('stores a chosen colour with the next autosave', async () => {
+    await open('/note?id=5');
+    await wrapper.find('button[aria-label="选择背景颜色"]').trigger('click');
+    await vi.advanceTimersByTimeAsync(500);
+    (document.querySelector('button[aria-label="#f5e6ff"]') as HTMLButtonElement).click();
+    await flushPromises();
+    expect(status()).toBe('未保存');
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(updates()).toEqual([['update_note', { id: 5, note: { title: '无标题便签', content: '旧内容', bg_color: '#f5e6ff' } }]]);
+  });
+
   it('saves typed text on close before the window closes, and not again later', async () => {
     await open('/note?id=5');
     await textarea().setValue('刚输入的');
