@@ -17,10 +17,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,7 +111,8 @@ class RunningApp {
     for (const auto& task : fs::directory_iterator(tasks, ec)) {
       std::ifstream file(task.path() / "stat");
       std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-      // Fields after the command name (which is in parentheses): state is field 3, utime 14, stime 15.
+      // Fields after the command name (which is in parentheses): state is field 3, utime 14,
+      // stime 15.
       std::istringstream rest(stat.substr(stat.rfind(')') + 2));
       std::string field;
       double utime = 0, stime = 0;
@@ -146,7 +147,8 @@ class RunningApp {
     for (char** entry = environ; *entry; ++entry) {
       std::string_view pair(*entry);
       const auto name = pair.substr(0, pair.find('='));
-      if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" || name == "XDG_DATA_HOME")
+      if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" ||
+          name == "XDG_DATA_HOME")
         continue;
       env_text.emplace_back(pair);
     }
@@ -190,7 +192,8 @@ class RunningApp {
   }
 
   bool await_address(std::string& error) {
-    static const std::regex address(R"(Web shell: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))");
+    static const std::regex address(
+        R"(Web shell: http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64}))");
     std::string seen;
     const auto deadline = std::chrono::steady_clock::now() + start_timeout;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -216,7 +219,8 @@ class RunningApp {
       net::io_context io;
       tcp::socket socket(io);
       socket.connect({net::ip::make_address("127.0.0.1"), port_});
-      http::request<http::empty_body> request{http::verb::post, "/tray/menu/quit?token=" + token_, 11};
+      http::request<http::empty_body> request{http::verb::post, "/tray/menu/quit?token=" + token_,
+                                              11};
       request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
       http::write(socket, request);
       beast::flat_buffer buffer;
@@ -249,7 +253,8 @@ class BridgeClient {
   BridgeClient(const RunningApp& app) : socket_(io_) {
     socket_.next_layer().connect({net::ip::make_address("127.0.0.1"), app.port()});
     socket_.next_layer().set_option(tcp::no_delay(true));
-    socket_.handshake("127.0.0.1:" + std::to_string(app.port()), "/bridge?label=main&token=" + app.token());
+    socket_.handshake("127.0.0.1:" + std::to_string(app.port()),
+                      "/bridge?label=main&token=" + app.token());
     socket_.text(true);
   }
 
@@ -302,7 +307,8 @@ void bridge_round_trips(benchmark::State& state, Prepare prepare, MessageFor mes
     }
     const auto cpu_after = app->cpu_times();
     state.counters["answer_bytes"] = static_cast<double>(answer_bytes);
-    // Application CPU per call, in microseconds (clock-tick resolution, so meaningful over many calls).
+    // Application CPU per call, in microseconds (clock-tick resolution, so meaningful over many
+    // calls).
     const double calls = static_cast<double>(state.iterations());
     state.counters["app_ui_cpu_us"] = (cpu_after.ui - cpu_before.ui) * 1e6 / calls;
     state.counters["app_runtime_cpu_us"] = (cpu_after.others - cpu_before.others) * 1e6 / calls;
@@ -322,8 +328,9 @@ bool ensure_notes(BridgeClient& client, int count, std::string& error) {
   for (auto total = listed["ok"]["total"].get<int>(); total < count; ++total) {
     auto added = client.call("add_note", {{"note",
                                            {{"title", "Note " + std::to_string(total)},
-                                            {"content", "Buy milk, eggs and bread; call the dentist about "
-                                                        "Thursday; water the plants."},
+                                            {"content",
+                                             "Buy milk, eggs and bread; call the dentist about "
+                                             "Thursday; water the plants."},
                                             {"bg_color", "#fff9e6"}}}});
     if (!added.contains("ok")) {
       error = "add_note failed: " + added.dump();
@@ -336,7 +343,8 @@ bool ensure_notes(BridgeClient& client, int count, std::string& error) {
 // get_note of one stored note: page → shell → command on the runtime → database → back.
 void BM_Bridge_GetNote(benchmark::State& state) {
   bridge_round_trips(
-      state, [](BridgeClient& client, std::string& error) { return ensure_notes(client, 1, error); },
+      state,
+      [](BridgeClient& client, std::string& error) { return ensure_notes(client, 1, error); },
       [](std::int64_t n) {
         return "{\"id\":" + std::to_string(n) + ",\"cmd\":\"get_note\",\"args\":{\"id\":1}}";
       });
@@ -346,9 +354,11 @@ BENCHMARK(BM_Bridge_GetNote)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // get_notes of page 1 with limit 1000 out of 1001 notes, end to end (about 200 KB of answer).
 void BM_Bridge_GetNotes_1000of1001(benchmark::State& state) {
   bridge_round_trips(
-      state, [](BridgeClient& client, std::string& error) { return ensure_notes(client, 1001, error); },
+      state,
+      [](BridgeClient& client, std::string& error) { return ensure_notes(client, 1001, error); },
       [](std::int64_t n) {
-        return "{\"id\":" + std::to_string(n) + ",\"cmd\":\"get_notes\",\"args\":{\"page\":1,\"limit\":1000}}";
+        return "{\"id\":" + std::to_string(n) +
+               ",\"cmd\":\"get_notes\",\"args\":{\"page\":1,\"limit\":1000}}";
       });
 }
 BENCHMARK(BM_Bridge_GetNotes_1000of1001)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -358,7 +368,9 @@ BENCHMARK(BM_Bridge_GetNotes_1000of1001)->Unit(benchmark::kMillisecond)->UseReal
 void BM_Bridge_WindowIsMaximized(benchmark::State& state) {
   bridge_round_trips(
       state, [](BridgeClient&, std::string&) { return true; },
-      [](std::int64_t n) { return "{\"id\":" + std::to_string(n) + ",\"cmd\":\"window:is_maximized\"}"; });
+      [](std::int64_t n) {
+        return "{\"id\":" + std::to_string(n) + ",\"cmd\":\"window:is_maximized\"}";
+      });
 }
 BENCHMARK(BM_Bridge_WindowIsMaximized)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -23,7 +23,8 @@ using velkora::test::TempDir;
 NoteCreate sample_note(int n) {
   return NoteCreate{"Note " + std::to_string(n),
                     "Buy milk, eggs and bread; call the dentist about Thursday; water the plants. "
-                    "Remember the meeting notes for the quarterly review (item " + std::to_string(n) + ").",
+                    "Remember the meeting notes for the quarterly review (item " +
+                        std::to_string(n) + ").",
                     "#fff9e6"};
 }
 

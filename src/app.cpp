@@ -55,9 +55,10 @@ int run(int argc, char** argv) {
   boost::asio::thread_pool runtime(runtime_threads());
   AppState app{*shell, runtime, nullptr};
 
-  auto claim = platform::claim_single_instance(app_identifier, args, [&app](std::vector<std::string>) {
-    app.shell.post_to_ui([&app] { focus_main_window_for_second_launch(app); });
-  });
+  auto claim =
+      platform::claim_single_instance(app_identifier, args, [&app](std::vector<std::string>) {
+        app.shell.post_to_ui([&app] { focus_main_window_for_second_launch(app); });
+      });
   if (!claim) {
     log_error_line("Single-instance guard unavailable: " + claim.error());
   } else if (claim->handed_over) {
@@ -68,7 +69,8 @@ int run(int argc, char** argv) {
                                        nlohmann::json call_args, CommandReply reply) {
     dispatch_command(app, label, name, std::move(call_args), std::move(reply));
   });
-  shell->set_close_requested_handler([&app](const std::string& label) { hide_instead_of_closing(app, label); });
+  shell->set_close_requested_handler(
+      [&app](const std::string& label) { hide_instead_of_closing(app, label); });
   auto termination = platform::watch_termination_signals([&app] {
     log_line("Termination signal received → exiting");
     app.shell.post_to_ui([&app] { app.shell.exit(0); });

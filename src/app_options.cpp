@@ -36,7 +36,8 @@ Result<AppOptions> parse_app_options(const std::vector<std::string>& args) {
     } else if (arg == "--web-port") {
       auto text = value();
       if (!text) return text.take_error();
-      if (!parse_number(*text, options.web_port)) return fail("--web-port takes a port from 0 to 65535");
+      if (!parse_number(*text, options.web_port))
+        return fail("--web-port takes a port from 0 to 65535");
       options.web = true;
     } else if (arg == "--web-monitor") {
       auto text = value();

@@ -15,7 +15,7 @@ class WsLink;
 
 struct AppState {
   Shell& shell;
-  boost::asio::thread_pool& runtime;  // the async runtime that runs command tasks
+  boost::asio::thread_pool& runtime;   // the async runtime that runs command tasks
   std::shared_ptr<Database> database;  // set by setup before any window exists
   // The companion service: its port, its child process and the WebSocket link to it. Set by
   // setup before any window exists; shared with tasks and threads that may outlive a command.

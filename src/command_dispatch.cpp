@@ -18,8 +18,9 @@ Error failed_with(const Command& command, const std::exception& e) {
   return fail("command `" + std::string(command.name) + "` failed: " + e.what());
 }
 
-void run_command(AppState& app, const Command& command, CommandHandler handler, const std::string& window_label,
-                 const nlohmann::json& args, const CommandReply& reply) {
+void run_command(AppState& app, const Command& command, CommandHandler handler,
+                 const std::string& window_label, const nlohmann::json& args,
+                 const CommandReply& reply) {
   CommandResult result = fail("");
   try {
     const CommandArgs decoded(command.name, args);
@@ -30,8 +31,10 @@ void run_command(AppState& app, const Command& command, CommandHandler handler, 
   reply(std::move(result));
 }
 
-boost::asio::awaitable<void> run_async_command(AppState& app, const Command& command, AsyncCommandHandler handler,
-                                               std::string window_label, nlohmann::json args, CommandReply reply) {
+boost::asio::awaitable<void> run_async_command(AppState& app, const Command& command,
+                                               AsyncCommandHandler handler,
+                                               std::string window_label, nlohmann::json args,
+                                               CommandReply reply) {
   CommandResult result = fail("");
   try {
     const CommandArgs decoded(command.name, args);
@@ -53,8 +56,8 @@ void dispatch_command(AppState& app, const std::string& window_label, const std:
   }
   if (const auto* async_handler = std::get_if<AsyncCommandHandler>(&command->handler)) {
     boost::asio::co_spawn(app.runtime,
-                          run_async_command(app, *command, *async_handler, window_label, std::move(args),
-                                            std::move(reply)),
+                          run_async_command(app, *command, *async_handler, window_label,
+                                            std::move(args), std::move(reply)),
                           boost::asio::detached);
     return;
   }

@@ -179,7 +179,9 @@ std::string assembly_source(const fs::path& blob) {
          "  .type velkora_assets_blob, @object\n"
          "  .balign 16\n"
          "velkora_assets_blob:\n"
-         "  .incbin " + asm_literal(fs::absolute(blob).string()) + "\n"
+         "  .incbin " +
+         asm_literal(fs::absolute(blob).string()) +
+         "\n"
          "  .size velkora_assets_blob, . - velkora_assets_blob\n"
          "  .section .note.GNU-stack,\"\",@progbits\n";
 }
@@ -196,8 +198,8 @@ std::string table_source(const std::vector<PackedFile>& files, std::size_t blob_
          "constinit const EmbeddedAsset embedded_asset_table[] = {\n";
   for (const auto& file : files) {
     out << "    {" << cpp_literal(file.path) << ", " << cpp_literal(mime_type_for(file.path))
-        << ", {velkora_assets_blob + " << file.offset << ", " << file.gzip_size << "}, " << file.size
-        << "},\n";
+        << ", {velkora_assets_blob + " << file.offset << ", " << file.gzip_size << "}, "
+        << file.size << "},\n";
   }
   out << "};\n\n"
          "constinit const std::size_t embedded_asset_count = "

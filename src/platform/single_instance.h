@@ -29,7 +29,8 @@ struct InstanceClaim {
 Result<std::filesystem::path> runtime_dir();
 
 // Claims the guard for `app_id`. When another copy holds it, passes `args` to it instead.
-Result<InstanceClaim> claim_single_instance(std::string_view app_id, const std::vector<std::string>& args,
+Result<InstanceClaim> claim_single_instance(std::string_view app_id,
+                                            const std::vector<std::string>& args,
                                             SecondLaunchHandler on_second_launch);
 
 class SingleInstanceGuard {

@@ -16,6 +16,7 @@ class TerminationWatch {
 
 // Calls `on_signal` once, on a thread of the watch's own, at the first of these signals. From then
 // on they have their default effect again: a second Ctrl+C ends the process at once.
-Result<std::unique_ptr<TerminationWatch>> watch_termination_signals(std::function<void()> on_signal);
+Result<std::unique_ptr<TerminationWatch>> watch_termination_signals(
+    std::function<void()> on_signal);
 
 }  // namespace velkora::platform

@@ -30,7 +30,8 @@ std::string request_body(const std::string& message, const AISettings& ai) {
 }  // namespace
 
 Result<std::string> chat_reply(const std::string& response_text) {
-  auto object = json_read::parse_record(response_text, "a ChatResponse object", {"reply", "content", "message"});
+  auto object = json_read::parse_record(response_text, "a ChatResponse object",
+                                        {"reply", "content", "message"});
   if (!object) return object.take_error();
   std::optional<std::string> first;
   for (std::string_view name : {"reply", "content", "message"}) {
@@ -41,8 +42,8 @@ Result<std::string> chat_reply(const std::string& response_text) {
   return first.value_or(fallback_reply);
 }
 
-awaitable<Result<std::string>> chat(const Database& database, ServicePort& port, std::string message,
-                                    std::string settings_key) {
+awaitable<Result<std::string>> chat(const Database& database, ServicePort& port,
+                                    std::string message, std::string settings_key) {
   log_line("发送消息: " + message);
   auto ai = SettingsStore<AISettings>(database.connection(), settings_key).get();
   if (!ai) {

@@ -29,7 +29,8 @@ constexpr std::chrono::seconds request_time_limit{30};
 
 // Text for the page, which only carries UTF-8: ill-formed bytes become U+FFFD.
 std::string as_text(const std::string& bytes) {
-  const auto quoted = nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const auto quoted =
+      nlohmann::json(bytes).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return nlohmann::json::parse(quoted).get<std::string>();
 }
 
@@ -86,7 +87,8 @@ awaitable<Result<std::string>> exchange_body(ServiceResponse::Exchange& exchange
 
 }  // namespace
 
-ServiceResponse::ServiceResponse(std::unique_ptr<Exchange> exchange) : exchange_(std::move(exchange)) {}
+ServiceResponse::ServiceResponse(std::unique_ptr<Exchange> exchange)
+    : exchange_(std::move(exchange)) {}
 ServiceResponse::ServiceResponse(ServiceResponse&&) noexcept = default;
 ServiceResponse::~ServiceResponse() = default;
 
@@ -111,11 +113,12 @@ awaitable<std::string> ServiceResponse::read_error_body() {
   co_return body ? *body : "Unable to read error response";
 }
 
-awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target, std::string json_body) {
+awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target,
+                                             std::string json_body) {
   auto exchange = std::make_unique<ServiceResponse::Exchange>(co_await net::this_coro::executor);
   auto strand = exchange->stream.get_executor();
-  auto head =
-      co_await run_on(strand, exchange_head(std::move(exchange), port, std::move(target), std::move(json_body)));
+  auto head = co_await run_on(
+      strand, exchange_head(std::move(exchange), port, std::move(target), std::move(json_body)));
   if (!head) co_return head.take_error();
   co_return ServiceResponse(std::move(head).value());
 }

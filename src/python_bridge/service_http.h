@@ -42,7 +42,8 @@ boost::asio::awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, st
 // text: "Failed to send request: <reason>" (logged as "Request failed: <reason>"), "Server
 // returned error: <status> - <body>" (the body logged as "Error response body: <body>"), or
 // "Failed to parse response: <reason>" when the body cannot be read.
-boost::asio::awaitable<Result<std::string>> post_json_for_page(std::uint16_t port, std::string target,
+boost::asio::awaitable<Result<std::string>> post_json_for_page(std::uint16_t port,
+                                                               std::string target,
                                                                std::string json_body);
 
 }  // namespace velkora

@@ -7,7 +7,8 @@ namespace velkora {
 
 std::optional<std::uint16_t> parse_port_variable(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;  // no "-", no "++"
+  if (text.empty() || text.front() < '0' || text.front() > '9')
+    return std::nullopt;  // no "-", no "++"
   std::uint16_t port = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -18,7 +19,8 @@ std::uint16_t ServicePort::get() {
   std::lock_guard hold(mutex_);
   if (!port_) {
     const char* variable = std::getenv("AI_PORT");
-    port_ = variable ? parse_port_variable(variable).value_or(default_service_port) : default_service_port;
+    port_ = variable ? parse_port_variable(variable).value_or(default_service_port)
+                     : default_service_port;
   }
   return *port_;
 }

@@ -28,7 +28,8 @@ std::string request_body(const std::string& key, const std::string& value) {
 
 // The service's ResultResponse: "success", "message" and "data" must all be there.
 Result<ordered_json> read_result_response(const std::string& body) {
-  auto object = json_read::parse_record(body, "a ResultResponse object", {"success", "message", "data"});
+  auto object =
+      json_read::parse_record(body, "a ResultResponse object", {"success", "message", "data"});
   if (!object) return object.take_error();
   auto success = json_read::field(*object, "success", json_read::boolean);
   if (!success) return success.take_error();
@@ -88,7 +89,8 @@ awaitable<Result<void>> sync_record(const Database& database, ServicePort& port)
 std::string masked_for_log(json record) {
   for (const char* secret : {"api_key", "password"}) {
     auto member = record.find(secret);
-    if (member != record.end() && !(member->is_string() && member->get_ref<const std::string&>().empty()))
+    if (member != record.end() &&
+        !(member->is_string() && member->get_ref<const std::string&>().empty()))
       *member = secret_mask;  // an empty value tells nothing, and shows that none is set
   }
   return record.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -105,8 +107,8 @@ awaitable<Result<ordered_json>> set_setting(ServicePort& port, std::string key, 
 
 awaitable<Result<void>> sync_all_settings(const Database& database, ServicePort& port) {
   log_line("开始同步所有配置到 Python 服务");
-  for (auto* step : {&sync_record<AISettings>, &sync_record<AccountSettings>, &sync_record<Live2dSettings>,
-                     &sync_record<VoiceSettings>}) {
+  for (auto* step : {&sync_record<AISettings>, &sync_record<AccountSettings>,
+                     &sync_record<Live2dSettings>, &sync_record<VoiceSettings>}) {
     auto synced = co_await step(database, port);
     if (!synced) co_return synced;
   }

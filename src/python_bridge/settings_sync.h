@@ -16,7 +16,8 @@ class ServicePort;
 // Posts {key, value} unchanged and returns the service's answer as {"data", "message",
 // "success"}; fails with the text the page shows ("Failed to send request: ...", "Server returned
 // error: ...", "Failed to parse response: ...").
-boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(ServicePort& port, std::string key,
+boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(ServicePort& port,
+                                                                   std::string key,
                                                                    std::string value);
 
 // Posts the stored AI, account, Live2D and voice settings, in that order, skipping those not

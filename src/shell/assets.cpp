@@ -16,10 +16,9 @@ std::span<const EmbeddedAsset> embedded_assets() {
 
 const EmbeddedAsset* find_asset(std::string_view path) {
   const auto assets = embedded_assets();
-  const auto it = std::lower_bound(assets.begin(), assets.end(), path,
-                                   [](const EmbeddedAsset& asset, std::string_view wanted) {
-                                     return asset.path < wanted;
-                                   });
+  const auto it = std::lower_bound(
+      assets.begin(), assets.end(), path,
+      [](const EmbeddedAsset& asset, std::string_view wanted) { return asset.path < wanted; });
   if (it == assets.end() || it->path != path) return nullptr;
   return &*it;
 }
@@ -29,7 +28,8 @@ Result<std::string> inflate_asset(const EmbeddedAsset& asset) {
   if (asset.gzip.size() > zlib_max || asset.size >= zlib_max) {
     return fail("embedded file " + std::string(asset.path) + " is too large to decompress at once");
   }
-  // One byte of room past the recorded size, so data longer than recorded shows instead of being cut.
+  // One byte of room past the recorded size, so data longer than recorded shows instead of being
+  // cut.
   std::string out(asset.size + 1, '\0');
   z_stream stream{};
   if (inflateInit2(&stream, 15 + 16) != Z_OK) {  // 15 + 16: a gzip wrapper around a full window

@@ -1,5 +1,6 @@
 #pragma once
-// The front end's files, built into the executable gzip-compressed; the shells serve them from here.
+// The front end's files, built into the executable gzip-compressed; the shells serve them from
+// here.
 
 #include <cstddef>
 #include <span>
@@ -14,7 +15,7 @@ struct EmbeddedAsset {
   std::string_view path;       // relative, forward slashes, no leading slash: "assets/index-abc.js"
   std::string_view mime_type;  // e.g. "text/html; charset=utf-8"
   std::span<const unsigned char> gzip;  // the file as one gzip member
-  std::size_t size;            // the file's size before compression
+  std::size_t size;                     // the file's size before compression
 };
 
 // Every embedded file, sorted by path.

@@ -8,6 +8,8 @@
 
 namespace velkora {
 
-inline std::string window_page_path(const WindowSpec& spec) { return "/" + spec.label + "/" + spec.page; }
+inline std::string window_page_path(const WindowSpec& spec) {
+  return "/" + spec.label + "/" + spec.page;
+}
 
 }  // namespace velkora

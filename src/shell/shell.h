@@ -35,7 +35,7 @@ struct Monitor {
 
 struct WindowSpec {
   std::string label;
-  std::string page;   // address inside the embedded assets, e.g. "index.html?view=live2d"
+  std::string page;  // address inside the embedded assets, e.g. "index.html?view=live2d"
   std::string title;
   Size size;
   Size min_size;
@@ -52,8 +52,9 @@ struct WindowSpec {
 // How the shell hands a page's command call to the core. `reply` must be called exactly once,
 // from any thread.
 using CommandReply = std::function<void(Result<nlohmann::ordered_json>)>;
-using CommandDispatcher = std::function<void(const std::string& window_label, const std::string& command,
-                                             nlohmann::json args, CommandReply reply)>;
+using CommandDispatcher =
+    std::function<void(const std::string& window_label, const std::string& command,
+                       nlohmann::json args, CommandReply reply)>;
 
 // The tray icon's menu entries ("toggle", "setting", "quit") and left click; both on the UI thread.
 struct TrayHandlers {
@@ -78,7 +79,8 @@ class Shell {
 
   virtual void set_command_dispatcher(CommandDispatcher dispatcher) = 0;
   // Called on the UI thread whenever a window is asked to close; the window stays open.
-  virtual void set_close_requested_handler(std::function<void(const std::string& label)> handler) = 0;
+  virtual void set_close_requested_handler(
+      std::function<void(const std::string& label)> handler) = 0;
   // Builds the tray icon with its three entries and the tooltip "Velkora".
   virtual Result<void> create_tray(TrayHandlers handlers) = 0;
 

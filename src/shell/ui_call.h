@@ -14,7 +14,7 @@
 namespace velkora {
 
 struct UiThread {
-  std::thread::id id;              // set when the loop starts
+  std::thread::id id;                // set when the loop starts
   std::atomic<bool> stopped{false};  // set once the loop has ended: queued tasks never run then
 };
 

@@ -14,8 +14,9 @@ namespace {
 template <class Handler>
 std::function<void()> resumption(Handler handler) {
   auto executor = boost::asio::get_associated_executor(handler);
-  auto shared = std::make_shared<Handler>(std::move(handler));  // std::function needs a copyable call
-  return [executor, shared] { boost::asio::post(executor, [shared] { std::move(*shared)(); }); };
+  auto shared =
+      std::make_shared<Handler>(std::move(handler));  // std::function needs a copyable call
+  return [executor, shared] { boost::asio::post(executor, [shared] { std::move (*shared)(); }); };
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ CommandTask ws_send_tts_done_command(CommandContext ctx) {
   co_return ordered_json(nullptr);
 }
 
-CommandTask ws_is_connected_command(CommandContext ctx) { co_return ordered_json(co_await ctx.app.ws_link->is_connected()); }
+CommandTask ws_is_connected_command(CommandContext ctx) {
+  co_return ordered_json(co_await ctx.app.ws_link->is_connected());
+}
 
 }  // namespace velkora

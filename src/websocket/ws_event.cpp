@@ -14,7 +14,8 @@ ordered_json or_null(const std::optional<std::string>& value) {
 }  // namespace
 
 Result<WSEvent> parse_ws_event(std::string_view text) {
-  auto object = json_read::parse_record(text, "a WSEvent object", {"type", "text", "audio", "data", "name"});
+  auto object =
+      json_read::parse_record(text, "a WSEvent object", {"type", "text", "audio", "data", "name"});
   if (!object) return object.take_error();
   auto type = json_read::field(*object, "type", json_read::string);
   if (!type) return type.take_error();

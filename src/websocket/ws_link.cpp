@@ -36,7 +36,8 @@ using net::use_awaitable;
 std::string elapsed_ms(std::chrono::steady_clock::time_point start) {
   using std::chrono::duration_cast;
   using std::chrono::milliseconds;
-  return std::to_string(duration_cast<milliseconds>(std::chrono::steady_clock::now() - start).count());
+  return std::to_string(
+      duration_cast<milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 nlohmann::json tts_done_message() { return {{"type", "tts_done"}}; }
@@ -111,7 +112,8 @@ awaitable<Result<void>> WsLink::connect(Shell& shell, std::uint16_t port) {
     events_ = queue;
   }
 
-  log_line("正在连接 WebSocket: ws://" + std::string(service_host) + ":" + std::to_string(port) + "/ws");
+  log_line("正在连接 WebSocket: ws://" + std::string(service_host) + ":" + std::to_string(port) +
+           "/ws");
   auto connection = std::make_shared<Connection>(executor);
   auto opened = co_await run_on(connection->ws.get_executor(), connection->open(port));
   if (!opened) {

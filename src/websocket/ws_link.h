@@ -48,7 +48,8 @@ class WsLink : public std::enable_shared_from_this<WsLink> {
   struct Connection;
   struct EventQueue;
 
-  static boost::asio::awaitable<void> forward_events(Shell& shell, std::shared_ptr<EventQueue> queue);
+  static boost::asio::awaitable<void> forward_events(Shell& shell,
+                                                     std::shared_ptr<EventQueue> queue);
   boost::asio::awaitable<void> read_frames(std::shared_ptr<Connection> connection);
   boost::asio::awaitable<void> push(WSEvent event);
   boost::asio::awaitable<void> forget(const std::shared_ptr<Connection>& connection);

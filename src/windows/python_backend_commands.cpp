@@ -24,7 +24,9 @@ using nlohmann::ordered_json;
 constexpr int port_check_attempts = 10;
 constexpr std::chrono::milliseconds port_check_interval{200};
 
-std::string port_taken(std::uint16_t port) { return "端口 " + std::to_string(port) + " 被占用，请更换端口"; }
+std::string port_taken(std::uint16_t port) {
+  return "端口 " + std::to_string(port) + " 被占用，请更换端口";
+}
 
 awaitable<void> pause(std::chrono::milliseconds interval) {
   net::steady_timer timer(co_await net::this_coro::executor, interval);
@@ -59,7 +61,8 @@ awaitable<Result<void>> kill_in_background(const std::shared_ptr<PythonProcessMa
 
 // Polls the freshly started child until it accepts connections (the port), exits or runs out of
 // time (both: its tree is killed and the reason returned).
-awaitable<CommandResult> wait_until_accepting(std::shared_ptr<PythonProcessManager> manager, std::uint16_t port) {
+awaitable<CommandResult> wait_until_accepting(std::shared_ptr<PythonProcessManager> manager,
+                                              std::uint16_t port) {
   for (int attempt = 0; attempt < readiness_attempts; ++attempt) {
     if (auto code = manager->exit_status()) {
       (void)co_await kill_in_background(manager);  // the failure text is returned anyway
@@ -70,7 +73,8 @@ awaitable<CommandResult> wait_until_accepting(std::shared_ptr<PythonProcessManag
     co_await pause(readiness_interval);
   }
   (void)co_await kill_in_background(manager);
-  co_return fail("Python 服务启动超时（端口 " + std::to_string(port) + "），请查看 python.log 日志");
+  co_return fail("Python 服务启动超时（端口 " + std::to_string(port) +
+                 "），请查看 python.log 日志");
 }
 
 }  // namespace

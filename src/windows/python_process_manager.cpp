@@ -51,7 +51,8 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
 
 void PythonProcessManager::start(const AppState& app, std::uint16_t port) {
   auto launch = service_launch(port);
-  auto child = launch ? platform::spawn_in_own_group(*launch) : Result<platform::ChildProcess>(launch.take_error());
+  auto child = launch ? platform::spawn_in_own_group(*launch)
+                      : Result<platform::ChildProcess>(launch.take_error());
   if (!child) {
     log_error_line("Failed to start Python service: " + child.error());
     return;
@@ -64,7 +65,8 @@ void PythonProcessManager::start(const AppState& app, std::uint16_t port) {
   app.service_port->set(port);
 
   try {
-    std::thread(watch_until_ready, shared_from_this(), app.database, app.service_port, port).detach();
+    std::thread(watch_until_ready, shared_from_this(), app.database, app.service_port, port)
+        .detach();
   } catch (const std::system_error& e) {
     log_error_line("Failed to start the readiness watcher: " + std::string(e.what()));
   }

@@ -21,7 +21,9 @@ namespace {
 namespace net = boost::asio;
 using net::ip::tcp;
 
-tcp::endpoint service_endpoint(std::uint16_t port) { return {net::ip::make_address_v4("127.0.0.1"), port}; }
+tcp::endpoint service_endpoint(std::uint16_t port) {
+  return {net::ip::make_address_v4("127.0.0.1"), port};
+}
 
 // Whether the watch goes on: false once the child has exited (and that has been logged).
 bool still_starting(PythonProcessManager& manager, std::uint16_t port) {
@@ -36,15 +38,14 @@ bool still_starting(PythonProcessManager& manager, std::uint16_t port) {
 
 void sync_settings(const Database& database, ServicePort& port_cell) {
   net::io_context runtime(1);
-  net::co_spawn(
-      runtime, sync_all_settings(database, port_cell),
-      [](std::exception_ptr error, Result<void> synced) {
-        if (error) synced = fail("the settings sync stopped unexpectedly");
-        if (synced)
-          log_line("[Python Server] 配置同步成功");
-        else
-          log_line("[Python Server] 配置同步失败: " + synced.error());
-      });
+  net::co_spawn(runtime, sync_all_settings(database, port_cell),
+                [](std::exception_ptr error, Result<void> synced) {
+                  if (error) synced = fail("the settings sync stopped unexpectedly");
+                  if (synced)
+                    log_line("[Python Server] 配置同步成功");
+                  else
+                    log_line("[Python Server] 配置同步失败: " + synced.error());
+                });
   runtime.run();
 }
 
@@ -61,12 +62,14 @@ bool service_accepts_connections(std::uint16_t port) {
 net::awaitable<bool> service_accepts_connections_async(std::uint16_t port) {
   tcp::socket socket(co_await net::this_coro::executor);
   boost::system::error_code ec;
-  co_await socket.async_connect(service_endpoint(port), net::redirect_error(net::use_awaitable, ec));
+  co_await socket.async_connect(service_endpoint(port),
+                                net::redirect_error(net::use_awaitable, ec));
   co_return !ec;
 }
 
-void watch_until_ready(std::shared_ptr<PythonProcessManager> manager, std::shared_ptr<Database> database,
-                       std::shared_ptr<ServicePort> port_cell, std::uint16_t port) {
+void watch_until_ready(std::shared_ptr<PythonProcessManager> manager,
+                       std::shared_ptr<Database> database, std::shared_ptr<ServicePort> port_cell,
+                       std::uint16_t port) {
   for (int attempt = 0;; ++attempt) {
     if (!still_starting(*manager, port)) return;
     if (service_accepts_connections(port)) break;

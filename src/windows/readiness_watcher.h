@@ -23,8 +23,9 @@ class ServicePort;
 // Polls every 100 ms, at most 50 times: stops with a log line when the child exits (code 3: the
 // port is taken) or when nothing answers; once a connection is accepted, runs the settings sync
 // on a single-threaded runtime of this thread and logs its outcome. Blocks its thread throughout.
-void watch_until_ready(std::shared_ptr<PythonProcessManager> manager, std::shared_ptr<Database> database,
-                       std::shared_ptr<ServicePort> port_cell, std::uint16_t port);
+void watch_until_ready(std::shared_ptr<PythonProcessManager> manager,
+                       std::shared_ptr<Database> database, std::shared_ptr<ServicePort> port_cell,
+                       std::uint16_t port);
 
 // True when a TCP connection to 127.0.0.1:<port> is accepted (and closed at once). Blocking.
 bool service_accepts_connections(std::uint16_t port);

@@ -21,7 +21,8 @@ void move_main_window_to_corner(AppState& app) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     auto monitor = shell.current_monitor(std::string(main_window_label));
     if (!monitor || !monitor->has_value()) return;
-    (void)shell.set_physical_position(std::string(main_window_label), main_window_position(**monitor));
+    (void)shell.set_physical_position(std::string(main_window_label),
+                                      main_window_position(**monitor));
   });
 }
 

@@ -20,8 +20,9 @@ TEST(AppOptions, ParsesTheWebShellOptions) {
 
 TEST(AppOptions, RefusesMalformedOptions) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--web-port"}, {"--web-port", "70000"}, {"--web-port", "-1"}, {"--web-port", "80x"},
-      {"--web-monitor", "1920"}, {"--web-monitor", "0x1080"}, {"--web-monitor", "x"}, {"--frobnicate"},
+      {"--web-port"},         {"--web-port", "70000"},   {"--web-port", "-1"},
+      {"--web-port", "80x"},  {"--web-monitor", "1920"}, {"--web-monitor", "0x1080"},
+      {"--web-monitor", "x"}, {"--frobnicate"},
   };
   for (const auto& args : bad) {
     auto parsed = parse_app_options(args);

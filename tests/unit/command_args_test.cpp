@@ -40,7 +40,8 @@ TEST(CommandArgs, Int64AcceptsOnlyWholeIntegersInRange) {
     EXPECT_EQ(id.ok(), c.accepted) << c.args;
     if (!c.accepted) {
       ASSERT_FALSE(id.ok()) << c.args;
-      EXPECT_EQ(id.error().rfind("invalid args `id` for command `get_note`: ", 0), 0u) << c.args << " → " << id.error();
+      EXPECT_EQ(id.error().rfind("invalid args `id` for command `get_note`: ", 0), 0u)
+          << c.args << " → " << id.error();
     } else if (id) {
       EXPECT_EQ(*id, c.value) << c.args;
     }
@@ -48,7 +49,8 @@ TEST(CommandArgs, Int64AcceptsOnlyWholeIntegersInRange) {
 }
 
 TEST(CommandArgs, NarrowIntegersRefuseValuesOutsideTheirRange) {
-  const json args = json::parse(R"({"port": 70000, "ok_port": 65535, "neg": -1, "page": 2147483648, "limit": -2147483648})");
+  const json args = json::parse(
+      R"({"port": 70000, "ok_port": 65535, "neg": -1, "page": 2147483648, "limit": -2147483648})");
   const CommandArgs decoded("start_python_backend", args);
   EXPECT_FALSE(decoded.uint16("port").ok());
   EXPECT_EQ(*decoded.uint16("ok_port"), 65535);
@@ -58,7 +60,8 @@ TEST(CommandArgs, NarrowIntegersRefuseValuesOutsideTheirRange) {
 }
 
 TEST(CommandArgs, ArraysAndStringsAreStrict) {
-  const json args = json::parse(R"({"ids": [1, 2, 3], "bad_ids": [1, "2"], "float_ids": [1.5], "key": "ai", "num": 1})");
+  const json args = json::parse(
+      R"({"ids": [1, 2, 3], "bad_ids": [1, "2"], "float_ids": [1.5], "key": "ai", "num": 1})");
   const CommandArgs decoded("batch_delete_notes", args);
   EXPECT_EQ(*decoded.int64_array("ids"), (std::vector<std::int64_t>{1, 2, 3}));
   EXPECT_FALSE(decoded.int64_array("bad_ids").ok());
@@ -71,18 +74,39 @@ TEST(CommandArgs, ArraysAndStringsAreStrict) {
 }
 
 TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
-  const char* names[] = {"get_notes", "get_note", "add_note", "update_note", "delete_note",
-                         "batch_delete_notes", "get_settings", "save_settings", "update_settings",
-                         "delete_settings", "set_setting", "sync_all_settings", "chat",
-                         "start_python_backend", "stop_python_backend", "get_backend_status",
-                         "ws_connect", "ws_send", "ws_send_tts_done", "ws_is_connected", "open_window",
-                         "open_note_window", "show_window", "hide_window", "focus_window",
-                         "close_window", "toggle_window"};
+  const char* names[] = {"get_notes",
+                         "get_note",
+                         "add_note",
+                         "update_note",
+                         "delete_note",
+                         "batch_delete_notes",
+                         "get_settings",
+                         "save_settings",
+                         "update_settings",
+                         "delete_settings",
+                         "set_setting",
+                         "sync_all_settings",
+                         "chat",
+                         "start_python_backend",
+                         "stop_python_backend",
+                         "get_backend_status",
+                         "ws_connect",
+                         "ws_send",
+                         "ws_send_tts_done",
+                         "ws_is_connected",
+                         "open_window",
+                         "open_note_window",
+                         "show_window",
+                         "hide_window",
+                         "focus_window",
+                         "close_window",
+                         "toggle_window"};
   EXPECT_EQ(command_table().size(), std::size(names));
   for (const char* name : names) {
     const Command* command = find_command(name);
     ASSERT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->thread, std::string_view(name) == "get_backend_status" ? CommandThread::ui : CommandThread::task)
+    EXPECT_EQ(command->thread, std::string_view(name) == "get_backend_status" ? CommandThread::ui
+                                                                              : CommandThread::task)
         << name;
   }
   for (const char* near_miss : {"Get_Notes", "GET_NOTE", "get_notes ", "", "window:close"})

@@ -100,8 +100,8 @@ Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch) {
   posix_spawn_file_actions_adddup2(&settings.actions_, output.get(), STDERR_FILENO);
   // Sockets and files of this process (the web shell's listener among them) stay here.
   posix_spawn_file_actions_addclosefrom_np(&settings.actions_, STDERR_FILENO + 1);
-  posix_spawnattr_setflags(&settings.attributes_, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setflags(&settings.attributes_,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   // A blocked or ignored signal would otherwise be inherited through exec.
   sigset_t signals;
   sigemptyset(&signals);

@@ -117,7 +117,8 @@ class PosixGuard final : public SingleInstanceGuard {
   std::thread thread_;
 };
 
-Result<void> hand_over(const std::filesystem::path& socket_path, const std::vector<std::string>& args) {
+Result<void> hand_over(const std::filesystem::path& socket_path,
+                       const std::vector<std::string>& args) {
   auto address = socket_address(socket_path);
   if (!address) return address.take_error();
   std::string message;
@@ -152,14 +153,16 @@ Result<std::filesystem::path> runtime_dir() {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
     return fail("Cannot create " + dir.string() + ": " + errno_text());
   struct stat info {};
-  if (::lstat(dir.c_str(), &info) != 0) return fail("Cannot inspect " + dir.string() + ": " + errno_text());
+  if (::lstat(dir.c_str(), &info) != 0)
+    return fail("Cannot inspect " + dir.string() + ": " + errno_text());
   // Another user could have planted the directory to catch our socket.
   if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0)
     return fail(dir.string() + " is not a private directory of this user");
   return dir;
 }
 
-Result<InstanceClaim> claim_single_instance(std::string_view app_id, const std::vector<std::string>& args,
+Result<InstanceClaim> claim_single_instance(std::string_view app_id,
+                                            const std::vector<std::string>& args,
                                             SecondLaunchHandler on_second_launch) {
   auto dir = runtime_dir();
   if (!dir) return dir.take_error();
@@ -169,7 +172,8 @@ Result<InstanceClaim> claim_single_instance(std::string_view app_id, const std::
   FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (!lock.valid()) return fail("Cannot open " + lock_path.string() + ": " + errno_text());
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) return fail("Cannot lock " + lock_path.string() + ": " + errno_text());
+    if (errno != EWOULDBLOCK)
+      return fail("Cannot lock " + lock_path.string() + ": " + errno_text());
     auto handed = hand_over(socket_path, args);
     if (!handed) return handed.take_error();
     return InstanceClaim{nullptr, true};

@@ -42,7 +42,8 @@ class PosixTerminationWatch final : public TerminationWatch {
     action.sa_handler = on_termination_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) sigaction(watched_signals[i], &action, &previous_[i]);
+    for (std::size_t i = 0; i < watched_signals.size(); ++i)
+      sigaction(watched_signals[i], &action, &previous_[i]);
     thread_ = std::thread([this, on_signal = std::move(on_signal)] {
       char byte = stop_byte;
       while (read(read_fd_, &byte, 1) < 0 && errno == EINTR) {
@@ -65,7 +66,8 @@ class PosixTerminationWatch final : public TerminationWatch {
  private:
   void restore_previous_handling() {
     if (restored_.exchange(true)) return;
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) sigaction(watched_signals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < watched_signals.size(); ++i)
+      sigaction(watched_signals[i], &previous_[i], nullptr);
   }
 
   int read_fd_;
@@ -77,7 +79,8 @@ class PosixTerminationWatch final : public TerminationWatch {
 
 }  // namespace
 
-Result<std::unique_ptr<TerminationWatch>> watch_termination_signals(std::function<void()> on_signal) {
+Result<std::unique_ptr<TerminationWatch>> watch_termination_signals(
+    std::function<void()> on_signal) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     return fail("Cannot watch for termination signals: " + std::string(std::strerror(errno)));

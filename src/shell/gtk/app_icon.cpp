@@ -11,7 +11,8 @@ constexpr const char* icon_asset = "icons/logo.png";
 
 Result<std::string> app_icon_png() {
   const EmbeddedAsset* asset = find_asset(icon_asset);
-  if (!asset) return fail(std::string("The application icon ") + icon_asset + " is missing from the build");
+  if (!asset)
+    return fail(std::string("The application icon ") + icon_asset + " is missing from the build");
   return inflate_asset(*asset);
 }
 
@@ -20,7 +21,8 @@ Result<GdkPixbuf*> load_app_icon() {
   if (!png) return png.take_error();
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
   GError* error = nullptr;
-  const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png->data()), png->size(), &error) &&
+  const bool read = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(png->data()),
+                                            png->size(), &error) &&
                     gdk_pixbuf_loader_close(loader, &error);
   if (!read) {
     std::string reason = error ? error->message : "unknown reason";

@@ -14,7 +14,8 @@ constexpr const char* scheme_name = "velkora";
 std::string asset_path_of(std::string_view request_path) {
   while (request_path.starts_with('/')) request_path.remove_prefix(1);
   const auto slash = request_path.find('/');
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : request_path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : request_path.substr(slash + 1);
   if (rest.empty()) return "index.html";
   char* decoded = g_uri_unescape_string(std::string(rest).c_str(), nullptr);
   if (!decoded) return {};  // a broken escape or an escaped NUL: no asset has such a name
@@ -34,7 +35,8 @@ void inflate_in_worker(GTask* task, gpointer, gpointer task_data, GCancellable*)
   const auto* asset = static_cast<const EmbeddedAsset*>(task_data);
   auto contents = inflate_asset(*asset);
   if (!contents) {
-    g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "%s", contents.error().c_str());
+    g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "%s",
+                            contents.error().c_str());
     return;
   }
   g_task_return_pointer(task, new std::string(std::move(contents).value()),
@@ -44,7 +46,8 @@ void inflate_in_worker(GTask* task, gpointer, gpointer task_data, GCancellable*)
 void finish_with_contents(GObject* source, GAsyncResult* result, gpointer) {
   auto* request = WEBKIT_URI_SCHEME_REQUEST(source);
   GError* error = nullptr;
-  std::unique_ptr<std::string> contents(static_cast<std::string*>(g_task_propagate_pointer(G_TASK(result), &error)));
+  std::unique_ptr<std::string> contents(
+      static_cast<std::string*>(g_task_propagate_pointer(G_TASK(result), &error)));
   if (!contents) {
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
@@ -52,9 +55,9 @@ void finish_with_contents(GObject* source, GAsyncResult* result, gpointer) {
   }
   const auto* asset = static_cast<const EmbeddedAsset*>(g_task_get_task_data(G_TASK(result)));
   const auto size = static_cast<gint64>(contents->size());
-  GBytes* bytes = g_bytes_new_with_free_func(contents->data(), contents->size(),
-                                             [](gpointer text) { delete static_cast<std::string*>(text); },
-                                             contents.get());
+  GBytes* bytes = g_bytes_new_with_free_func(
+      contents->data(), contents->size(),
+      [](gpointer text) { delete static_cast<std::string*>(text); }, contents.get());
   contents.release();  // owned by the bytes now
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
@@ -67,7 +70,8 @@ void finish_with_contents(GObject* source, GAsyncResult* result, gpointer) {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  const EmbeddedAsset* asset = find_asset(asset_path_of(webkit_uri_scheme_request_get_path(request)));
+  const EmbeddedAsset* asset =
+      find_asset(asset_path_of(webkit_uri_scheme_request_get_path(request)));
   if (!asset) {
     finish_not_found(request);
     return;
@@ -80,7 +84,9 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-std::string page_uri(const WindowSpec& spec) { return std::string(app_origin) + window_page_path(spec); }
+std::string page_uri(const WindowSpec& spec) {
+  return std::string(app_origin) + window_page_path(spec);
+}
 
 void register_app_scheme(WebKitWebContext* context) {
   webkit_web_context_register_uri_scheme(context, scheme_name, serve, nullptr, nullptr);

@@ -29,7 +29,8 @@ Error cannot_open_display() {
     const char* value = std::getenv(name);
     if (value && *value) names += std::string(names.empty() ? "" : ", ") + name + "=" + value;
   }
-  return fail("The desktop shell cannot open the display (" + names + "); --web runs the web shell instead");
+  return fail("The desktop shell cannot open the display (" + names +
+              "); --web runs the web shell instead");
 }
 
 class GtkShell final : public Shell {
@@ -38,8 +39,8 @@ class GtkShell final : public Shell {
     hooks_.close_requested = [this](const std::string& label) {
       if (on_close_requested_) on_close_requested_(label);
     };
-    hooks_.dispatch = [this](const std::string& label, const std::string& command, nlohmann::json args,
-                             CommandReply reply) {
+    hooks_.dispatch = [this](const std::string& label, const std::string& command,
+                             nlohmann::json args, CommandReply reply) {
       dispatcher_(label, command, std::move(args), std::move(reply));
     };
     hooks_.post_to_ui = [this](std::function<void()> task) { post_to_ui(std::move(task)); };
@@ -100,7 +101,9 @@ class GtkShell final : public Shell {
         [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   }
 
-  void set_command_dispatcher(CommandDispatcher dispatcher) override { dispatcher_ = std::move(dispatcher); }
+  void set_command_dispatcher(CommandDispatcher dispatcher) override {
+    dispatcher_ = std::move(dispatcher);
+  }
 
   void set_close_requested_handler(std::function<void(const std::string&)> handler) override {
     on_close_requested_ = std::move(handler);
@@ -117,10 +120,12 @@ class GtkShell final : public Shell {
 
   Result<void> create_window(const WindowSpec& spec) override {
     return on_ui<Result<void>>([&]() -> Result<void> {
-      if (windows_.count(spec.label)) return fail("a window with label `" + spec.label + "` already exists");
+      if (windows_.count(spec.label))
+        return fail("a window with label `" + spec.label + "` already exists");
       // Every web view shares an existing one's web process: one process instead of one per window.
       WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->web_view();
-      windows_.emplace(spec.label, std::make_unique<PageWindow>(spec, initial_position(spec), context_, related, hooks_));
+      windows_.emplace(spec.label, std::make_unique<PageWindow>(spec, initial_position(spec),
+                                                                context_, related, hooks_));
       return {};
     });
   }

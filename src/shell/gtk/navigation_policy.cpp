@@ -27,7 +27,8 @@ bool is_own_page(std::string_view uri, std::string_view own_origin) {
 
 }  // namespace
 
-NavigationVerdict judge_navigation(std::string_view uri, bool wants_new_window, std::string_view own_origin) {
+NavigationVerdict judge_navigation(std::string_view uri, bool wants_new_window,
+                                   std::string_view own_origin) {
   if (wants_new_window) {
     constexpr std::array<std::string_view, 4> external{"http", "https", "mailto", "tel"};
     const std::string scheme = lower_scheme(uri);

@@ -10,6 +10,7 @@ namespace velkora::gtk {
 enum class NavigationVerdict { allow, open_externally, block };
 
 // `own_origin` is where the application's pages live (e.g. "velkora://app").
-NavigationVerdict judge_navigation(std::string_view uri, bool wants_new_window, std::string_view own_origin);
+NavigationVerdict judge_navigation(std::string_view uri, bool wants_new_window,
+                                   std::string_view own_origin);
 
 }  // namespace velkora::gtk

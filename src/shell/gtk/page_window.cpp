@@ -17,7 +17,8 @@ constexpr const char* message_handler_name = "velkora";
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~PendingReply() { release(); }
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
@@ -34,7 +35,8 @@ class PendingReply {
         webkit_script_message_reply_return_value(reply_, value);
         g_object_unref(value);
       } else {
-        webkit_script_message_reply_return_error_message(reply_, "The answer could not be handed to the page");
+        webkit_script_message_reply_return_error_message(
+            reply_, "The answer could not be handed to the page");
       }
     }
     release();
@@ -61,7 +63,8 @@ Result<PageCall> read_call(JSCValue* message) {
   char* text = jsc_value_to_json(message, 0);
   auto parsed = nlohmann::json::parse(text ? text : "", nullptr, /*allow_exceptions=*/false);
   g_free(text);
-  const Error malformed = fail("Malformed message: expected an object with a string `cmd` and an object `args`");
+  const Error malformed =
+      fail("Malformed message: expected an object with a string `cmd` and an object `args`");
   if (!parsed.is_object()) return malformed;
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return malformed;
@@ -81,21 +84,24 @@ void open_in_default_handler(GtkWidget* window, const char* uri) {
   }
 }
 
-WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related, WebKitUserContentManager* content) {
+WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
+                             WebKitUserContentManager* content) {
   // Speech arrives without a click; a desktop application plays it.
-  WebKitWebsitePolicies* policies = webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  gpointer view = related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                         content, "website-policies", policies, nullptr)
-                          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         content, "website-policies", policies, nullptr);
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  gpointer view =
+      related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                             content, "website-policies", policies, nullptr)
+              : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                             content, "website-policies", policies, nullptr);
   g_object_unref(policies);
   return WEBKIT_WEB_VIEW(view);
 }
 
 }  // namespace
 
-PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position, WebKitWebContext* context,
-                       WebKitWebView* related, const PageHooks& hooks)
+PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
+                       WebKitWebContext* context, WebKitWebView* related, const PageHooks& hooks)
     : label_(spec.label), hooks_(hooks) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
@@ -106,7 +112,8 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   limits.min_height = spec.min_size.height;
   limits.max_width = spec.max_size.width;
   limits.max_height = spec.max_size.height;
-  gtk_window_set_geometry_hints(window, nullptr, &limits, GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_set_geometry_hints(window, nullptr, &limits,
+                                GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
   gtk_window_set_resizable(window, spec.resizable);
   gtk_window_set_decorated(window, spec.decorations);
   gtk_window_set_keep_above(window, spec.always_on_top);
@@ -115,12 +122,15 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   if (position) gtk_window_move(window, position->x, position->y);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler_name, nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::velkora", G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, message_handler_name, nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::velkora", G_CALLBACK(on_message),
+                   this);
   view_ = make_web_view(context, related, content);
   g_object_unref(content);  // the view holds it
   // A window that cannot be resized keeps its size only if the page asks for exactly that much.
-  gtk_widget_set_size_request(GTK_WIDGET(view_), spec.resizable ? spec.min_size.width : spec.size.width,
+  gtk_widget_set_size_request(GTK_WIDGET(view_),
+                              spec.resizable ? spec.min_size.width : spec.size.width,
                               spec.resizable ? spec.min_size.height : spec.size.height);
 
   if (spec.transparent) {
@@ -148,7 +158,8 @@ PageWindow::~PageWindow() {
 }
 
 void PageWindow::show() {
-  if (hidden_at_ && !gtk_widget_get_visible(window_)) gtk_window_move(GTK_WINDOW(window_), hidden_at_->x, hidden_at_->y);
+  if (hidden_at_ && !gtk_widget_get_visible(window_))
+    gtk_window_move(GTK_WINDOW(window_), hidden_at_->x, hidden_at_->y);
   hidden_at_.reset();
   gtk_widget_show(window_);
   gtk_window_deiconify(GTK_WINDOW(window_));
@@ -175,7 +186,8 @@ void PageWindow::move_to_physical(Position position) {
 }
 
 void PageWindow::run_script(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
 }
 
 gboolean PageWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -186,24 +198,26 @@ gboolean PageWindow::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 gboolean PageWindow::on_button(GtkWidget*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<PageWindow*>(data);
-  // Double and triple presses come after a plain press of the same button, which stays the one held.
+  // Double and triple presses come after a plain press of the same button, which stays the one
+  // held.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return FALSE;
   if (self->held_button_) gdk_event_free(self->held_button_);
   self->held_button_ = event->type == GDK_BUTTON_PRESS ? gdk_event_copy(event) : nullptr;
   return FALSE;  // the page gets every click as usual
 }
 
-gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                      gpointer data) {
+gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* self = static_cast<PageWindow*>(data);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const bool link_with_modifier =
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
       (webkit_navigation_action_get_modifiers(action) & (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) != 0;
-  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || link_with_modifier;
+  const bool new_window =
+      type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || link_with_modifier;
   switch (judge_navigation(uri ? uri : "", new_window, app_origin)) {
     case NavigationVerdict::allow:
       webkit_policy_decision_use(decision);
@@ -218,8 +232,8 @@ gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
   return TRUE;
 }
 
-gboolean PageWindow::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                                gpointer data) {
+gboolean PageWindow::on_message(WebKitUserContentManager*, JSCValue* message,
+                                WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<PageWindow*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
   auto call = read_call(message);
@@ -274,9 +288,9 @@ void PageWindow::start_dragging() {
   gdouble y_root = 0;
   gdk_event_get_button(held_button_, &button);
   gdk_event_get_root_coords(held_button_, &x_root, &y_root);
-  gdk_window_begin_move_drag_for_device(surface, gdk_event_get_device(held_button_), static_cast<gint>(button),
-                                        static_cast<gint>(x_root), static_cast<gint>(y_root),
-                                        gdk_event_get_time(held_button_));
+  gdk_window_begin_move_drag_for_device(
+      surface, gdk_event_get_device(held_button_), static_cast<gint>(button),
+      static_cast<gint>(x_root), static_cast<gint>(y_root), gdk_event_get_time(held_button_));
   gdk_event_free(held_button_);
   held_button_ = nullptr;
 }

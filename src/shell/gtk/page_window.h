@@ -49,10 +49,10 @@ class PageWindow {
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEvent* event, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
-  static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                             gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self);
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self);
 
   // The page's own window operations ("window:…"); the answer or the error text.
   Result<nlohmann::ordered_json> window_operation(const std::string& command);
@@ -62,8 +62,8 @@ class PageWindow {
   const PageHooks& hooks_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  GdkEvent* held_button_ = nullptr;        // the press of the button still held, for dragging
-  std::optional<Position> hidden_at_;      // where the window was when hidden, to show it there again
+  GdkEvent* held_button_ = nullptr;    // the press of the button still held, for dragging
+  std::optional<Position> hidden_at_;  // where the window was when hidden, to show it there again
 };
 
 }  // namespace velkora::gtk

@@ -13,14 +13,16 @@ namespace {
 
 constexpr const char* indicator_id = "velkora";
 constexpr const char* icon_name = "com.hollenby.velkora-tray";
-constexpr const char* item_path = "/org/ayatana/NotificationItem/velkora";  // the library's path for the id
+constexpr const char* item_path =
+    "/org/ayatana/NotificationItem/velkora";  // the library's path for the id
 constexpr const char* item_interface = "org.kde.StatusNotifierItem";
 
 struct Entry {
   const char* id;
   const char* text;
 };
-constexpr std::array<Entry, 3> entries{{{"toggle", "显示/隐藏"}, {"setting", "设置"}, {"quit", "退出"}}};
+constexpr std::array<Entry, 3> entries{
+    {{"toggle", "显示/隐藏"}, {"setting", "设置"}, {"quit", "退出"}}};
 
 class IndicatorTray final : public TrayIcon {
  public:
@@ -52,8 +54,8 @@ class IndicatorTray final : public TrayIcon {
     }
     gtk_widget_show_all(menu);
 
-    indicator_ = app_indicator_new_with_path(indicator_id, icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                             dir->c_str());
+    indicator_ = app_indicator_new_with_path(
+        indicator_id, icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir->c_str());
     if (!indicator_) return fail("Cannot create the tray icon");
     // StatusNotifier has no tooltip of its own here; hosts show the title in its place.
     app_indicator_set_title(indicator_, "Velkora");
@@ -66,7 +68,8 @@ class IndicatorTray final : public TrayIcon {
  private:
   static void on_entry(GtkMenuItem* item, gpointer data) {
     auto* self = static_cast<IndicatorTray*>(data);
-    self->handlers_.on_menu(static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velkora-entry")));
+    self->handlers_.on_menu(
+        static_cast<const char*>(g_object_get_data(G_OBJECT(item), "velkora-entry")));
   }
 
   // A tray host reports a click on the icon by calling Activate (the primary click, where the
@@ -80,7 +83,8 @@ class IndicatorTray final : public TrayIcon {
   }
 
   // Runs on the bus's own thread: only looks, and hands the click to the UI thread.
-  static GDBusMessage* on_bus_message(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data) {
+  static GDBusMessage* on_bus_message(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                                      gpointer data) {
     auto* self = static_cast<IndicatorTray*>(data);
     if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL &&
         g_strcmp0(g_dbus_message_get_path(message), item_path) == 0 &&
@@ -102,8 +106,8 @@ class IndicatorTray final : public TrayIcon {
 
 }  // namespace
 
-Result<std::unique_ptr<TrayIcon>> create_tray_icon(TrayHandlers handlers,
-                                                   std::function<void(std::function<void()>)> post_to_ui) {
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(
+    TrayHandlers handlers, std::function<void(std::function<void()>)> post_to_ui) {
   auto tray = std::make_unique<IndicatorTray>(std::move(handlers), std::move(post_to_ui));
   auto built = tray->build();
   if (!built) return built.take_error();

@@ -18,7 +18,7 @@ class TrayIcon {
 
 // The menu's entries call `handlers.on_menu`; a click on the icon that the tray host reports
 // calls `handlers.on_left_click`, queued through `post_to_ui`.
-Result<std::unique_ptr<TrayIcon>> create_tray_icon(TrayHandlers handlers,
-                                                   std::function<void(std::function<void()>)> post_to_ui);
+Result<std::unique_ptr<TrayIcon>> create_tray_icon(
+    TrayHandlers handlers, std::function<void(std::function<void()>)> post_to_ui);
 
 }  // namespace velkora::gtk

@@ -71,7 +71,8 @@ void BridgeSession::read_next() {
 void BridgeSession::on_message(const std::string& text) {
   auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (message.is_discarded() || !message.is_object()) {
-    send(error_answer(nullptr, "Malformed message: expected a JSON object with `id`, `cmd` and `args`"));
+    send(error_answer(nullptr,
+                      "Malformed message: expected a JSON object with `id`, `cmd` and `args`"));
     return;
   }
   auto id_it = message.find("id");
@@ -100,12 +101,14 @@ void BridgeSession::on_message(const std::string& text) {
   }
   std::weak_ptr<BridgeSession> weak = shared_from_this();
   auto& ui = core_.ui;
-  core_.dispatcher(window_label_, cmd, std::move(args), [weak, id, &ui](Result<ordered_json> result) {
-    std::string answer = result ? ok_answer(id, std::move(result).value()) : error_answer(id, result.error());
-    boost::asio::post(ui, [weak, answer = std::move(answer)]() mutable {
-      if (auto self = weak.lock()) self->send(std::move(answer));
-    });
-  });
+  core_.dispatcher(
+      window_label_, cmd, std::move(args), [weak, id, &ui](Result<ordered_json> result) {
+        std::string answer =
+            result ? ok_answer(id, std::move(result).value()) : error_answer(id, result.error());
+        boost::asio::post(ui, [weak, answer = std::move(answer)]() mutable {
+          if (auto self = weak.lock()) self->send(std::move(answer));
+        });
+      });
 }
 
 // The page's own window: the browser cannot be dragged or minimised, so those only change the

@@ -42,9 +42,11 @@ std::optional<Target> parse_target(std::string_view target) {
   // "/main/" ends with an empty segment; it means the same as "/main".
   if (!parsed.segments.empty() && parsed.segments.back().empty()) parsed.segments.pop_back();
   auto token = url->params().find("token");
-  if (token != url->params().end() && (*token).has_value) parsed.token = std::string((*token).value);
+  if (token != url->params().end() && (*token).has_value)
+    parsed.token = std::string((*token).value);
   auto label = url->params().find("label");
-  if (label != url->params().end() && (*label).has_value) parsed.label = std::string((*label).value);
+  if (label != url->params().end() && (*label).has_value)
+    parsed.label = std::string((*label).value);
   return parsed;
 }
 
@@ -73,7 +75,8 @@ Response asset_response(const Request& request, const EmbeddedAsset& asset) {
     response.body().assign(reinterpret_cast<const char*>(asset.gzip.data()), asset.gzip.size());
   } else {
     auto contents = inflate_asset(asset);
-    if (!contents) return text_response(request, http::status::internal_server_error, contents.error());
+    if (!contents)
+      return text_response(request, http::status::internal_server_error, contents.error());
     response.body() = std::move(contents).value();
   }
   response.prepare_payload();
@@ -101,13 +104,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_.emplace();
     parser_->body_limit(max_request_body_bytes);
     stream_.expires_after(idle_timeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        if (ec != http::error::end_of_stream) self->refuse_bad_request(ec);
-        return;
-      }
-      self->handle(self->parser_->release());
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) {
+                         if (ec != http::error::end_of_stream) self->refuse_bad_request(ec);
+                         return;
+                       }
+                       self->handle(self->parser_->release());
+                     });
   }
 
   // A request the parser could not take (too large, malformed) gets an answer, then the
@@ -127,10 +131,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       write(text_response(request, http::status::bad_request, "Bad request target"));
       return;
     }
-    RequestFacts facts{request[http::field::host], std::nullopt, target->token, request[http::field::cookie]};
-    if (auto origin = request.find(http::field::origin); origin != request.end()) facts.origin = origin->value();
+    RequestFacts facts{request[http::field::host], std::nullopt, target->token,
+                       request[http::field::cookie]};
+    if (auto origin = request.find(http::field::origin); origin != request.end())
+      facts.origin = origin->value();
     switch (judge_request(facts, core_.port, core_.token)) {
-      case Verdict::allowed: break;
+      case Verdict::allowed:
+        break;
       case Verdict::foreign_host:
         write(text_response(request, http::status::forbidden, "Forbidden: unknown host"));
         return;
@@ -157,15 +164,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const bool reading = method == http::verb::get || method == http::verb::head;
     if (segments.empty()) {
       if (!reading) return method_not_allowed(request);
-      return text_response(request, http::status::ok, page_index_html(core_.windows), "text/html; charset=utf-8");
+      return text_response(request, http::status::ok, page_index_html(core_.windows),
+                           "text/html; charset=utf-8");
     }
     if (segments.size() == 1 && segments[0] == "windows") {
       if (!reading) return method_not_allowed(request);
-      return text_response(request, http::status::ok, core_.windows.describe().dump(), "application/json");
+      return text_response(request, http::status::ok, core_.windows.describe().dump(),
+                           "application/json");
     }
     if (segments[0] == "tray") return tray(request, segments);
     if (segments.size() == 1 && segments[0] == "bridge")
-      return text_response(request, http::status::bad_request, "The bridge needs a WebSocket upgrade");
+      return text_response(request, http::status::bad_request,
+                           "The bridge needs a WebSocket upgrade");
     if (core_.windows.find(segments[0])) {
       if (!reading) return method_not_allowed(request);
       std::string path = segments.size() == 1 ? "index.html" : join_path(segments, 1);
@@ -176,7 +186,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   Response tray(const Request& request, const std::vector<std::string>& segments) {
     if (request.method() != http::verb::post) return method_not_allowed(request);
-    if (!core_.tray) return text_response(request, http::status::service_unavailable, "The tray is not ready");
+    if (!core_.tray)
+      return text_response(request, http::status::service_unavailable, "The tray is not ready");
     if (segments.size() == 2 && segments[1] == "click") {
       core_.tray->on_left_click();
       return text_response(request, http::status::no_content, "");
@@ -198,7 +209,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return;
     }
     if (!core_.windows.find(target.label)) {
-      write(text_response(request, http::status::not_found, "No window with label `" + target.label + "`"));
+      write(text_response(request, http::status::not_found,
+                          "No window with label `" + target.label + "`"));
       return;
     }
     auto bridge = std::make_shared<BridgeSession>(core_, std::move(stream_), target.label);
@@ -206,18 +218,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   void write(Response response) {
-    if (set_cookie_) response.set(http::field::set_cookie, token_cookie_header(core_.port, core_.token));
+    if (set_cookie_)
+      response.set(http::field::set_cookie, token_cookie_header(core_.port, core_.token));
     response.set("X-Content-Type-Options", "nosniff");
     response.set("X-Frame-Options", "SAMEORIGIN");
     auto message = std::make_shared<Response>(std::move(response));
-    http::async_write(stream_, *message, [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
-      if (ec || !message->keep_alive()) {
-        beast::error_code ignored;
-        self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-        return;
-      }
-      self->read_next();
-    });
+    http::async_write(
+        stream_, *message, [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
+          if (ec || !message->keep_alive()) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+            return;
+          }
+          self->read_next();
+        });
   }
 
   ShellCore& core_;

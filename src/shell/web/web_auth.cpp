@@ -8,7 +8,8 @@ namespace velkora::web {
 namespace {
 
 bool same_secret(std::string_view given, std::string_view token) {
-  return given.size() == token.size() && sodium_memcmp(given.data(), token.data(), token.size()) == 0;
+  return given.size() == token.size() &&
+         sodium_memcmp(given.data(), token.data(), token.size()) == 0;
 }
 
 std::optional<std::string_view> cookie_value(std::string_view header, std::string_view name) {
@@ -18,7 +19,8 @@ std::optional<std::string_view> cookie_value(std::string_view header, std::strin
     header = end == std::string_view::npos ? std::string_view() : header.substr(end + 1);
     while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
     auto equals = pair.find('=');
-    if (equals != std::string_view::npos && pair.substr(0, equals) == name) return pair.substr(equals + 1);
+    if (equals != std::string_view::npos && pair.substr(0, equals) == name)
+      return pair.substr(equals + 1);
   }
   return std::nullopt;
 }
@@ -40,7 +42,9 @@ std::string make_token() {
   return hex;
 }
 
-std::string token_cookie_name(std::uint16_t port) { return "velkora_token_" + std::to_string(port); }
+std::string token_cookie_name(std::uint16_t port) {
+  return "velkora_token_" + std::to_string(port);
+}
 
 std::string token_cookie_header(std::uint16_t port, std::string_view token) {
   return token_cookie_name(port) + "=" + std::string(token) + "; Path=/; HttpOnly; SameSite=Strict";

@@ -18,10 +18,10 @@ std::string token_cookie_name(std::uint16_t port);
 std::string token_cookie_header(std::uint16_t port, std::string_view token);
 
 struct RequestFacts {
-  std::string_view host;                  // the Host header
+  std::string_view host;                   // the Host header
   std::optional<std::string_view> origin;  // the Origin header, when sent
   std::optional<std::string> query_token;  // token=… in the query, percent-decoded
-  std::string_view cookie_header;         // the Cookie header, possibly empty
+  std::string_view cookie_header;          // the Cookie header, possibly empty
 };
 
 enum class Verdict {

@@ -20,13 +20,15 @@ using web::ShellCore;
 
 class WebShell final : public Shell {
  public:
-  explicit WebShell(WebShellOptions options) : core_(options.monitor), requested_port_(options.port) {}
+  explicit WebShell(WebShellOptions options)
+      : core_(options.monitor), requested_port_(options.port) {}
 
   Result<int> run(std::function<Result<void>()> setup) override {
     auto listening = listen();
     if (!listening) return listening.take_error();
     ui_thread_.id = std::this_thread::get_id();
-    log_line("Web shell: http://127.0.0.1:" + std::to_string(core_.port) + "/?token=" + core_.token);
+    log_line("Web shell: http://127.0.0.1:" + std::to_string(core_.port) +
+             "/?token=" + core_.token);
     auto ready = setup();
     if (!ready) return ready.take_error();
     accept_next();
@@ -42,9 +44,13 @@ class WebShell final : public Shell {
     });
   }
 
-  void post_to_ui(std::function<void()> task) override { boost::asio::post(core_.ui, std::move(task)); }
+  void post_to_ui(std::function<void()> task) override {
+    boost::asio::post(core_.ui, std::move(task));
+  }
 
-  void set_command_dispatcher(CommandDispatcher dispatcher) override { core_.dispatcher = std::move(dispatcher); }
+  void set_command_dispatcher(CommandDispatcher dispatcher) override {
+    core_.dispatcher = std::move(dispatcher);
+  }
 
   void set_close_requested_handler(std::function<void(const std::string&)> handler) override {
     core_.on_close_requested = std::move(handler);
@@ -62,7 +68,8 @@ class WebShell final : public Shell {
   }
 
   bool has_window(const std::string& label) override {
-    auto found = on_ui<Result<bool>>([&]() -> Result<bool> { return core_.windows.find(label) != nullptr; });
+    auto found =
+        on_ui<Result<bool>>([&]() -> Result<bool> { return core_.windows.find(label) != nullptr; });
     return found && *found;
   }
 
@@ -123,8 +130,8 @@ class WebShell final : public Shell {
     if (!ec) acceptor_->bind(endpoint, ec);
     if (!ec) acceptor_->listen(boost::asio::socket_base::max_listen_connections, ec);
     if (ec)
-      return fail("The web shell cannot listen on 127.0.0.1:" + std::to_string(requested_port_) + ": " +
-                  ec.message());
+      return fail("The web shell cannot listen on 127.0.0.1:" + std::to_string(requested_port_) +
+                  ": " + ec.message());
     core_.port = acceptor_->local_endpoint().port();
     core_.token = web::make_token();
     return {};
@@ -141,8 +148,9 @@ class WebShell final : public Shell {
   // Window state lives on the UI thread only.
   template <class R, class Task>
   R on_ui(Task&& task) {
-    return call_on_ui<R>(ui_thread_, [this](std::function<void()> queued) { post_to_ui(std::move(queued)); },
-                         std::forward<Task>(task));
+    return call_on_ui<R>(
+        ui_thread_, [this](std::function<void()> queued) { post_to_ui(std::move(queued)); },
+        std::forward<Task>(task));
   }
 
   ShellCore core_;
@@ -175,6 +183,8 @@ void ShellCore::broadcast(const std::string& text) {
 
 }  // namespace web
 
-std::unique_ptr<Shell> make_web_shell(WebShellOptions options) { return std::make_unique<WebShell>(options); }
+std::unique_ptr<Shell> make_web_shell(WebShellOptions options) {
+  return std::make_unique<WebShell>(options);
+}
 
 }  // namespace velkora

@@ -6,7 +6,8 @@
 namespace velkora::web {
 
 Result<void> WebWindows::create(const WindowSpec& spec) {
-  if (windows_.count(spec.label)) return fail("a window with label `" + spec.label + "` already exists");
+  if (windows_.count(spec.label))
+    return fail("a window with label `" + spec.label + "` already exists");
   WebWindow window;
   window.spec = spec;
   const double scale = monitor_.scale;
@@ -17,7 +18,8 @@ Result<void> WebWindows::create(const WindowSpec& spec) {
     logical = centered_position(monitor_, spec.size);
   }
   window.position = {saturate_to_int(logical.x * scale), saturate_to_int(logical.y * scale)};
-  window.size = {saturate_to_int(spec.size.width * scale), saturate_to_int(spec.size.height * scale)};
+  window.size = {saturate_to_int(spec.size.width * scale),
+                 saturate_to_int(spec.size.height * scale)};
   auto [it, inserted] = windows_.emplace(spec.label, std::move(window));
   focus_only(it->second);
   return {};

@@ -33,7 +33,8 @@ class ChildProcessTest : public ::testing::Test {
   }
   // Waits for a file the child writes; its content.
   std::string wait_for_file(const fs::path& path) const {
-    for (int i = 0; i < 500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(path);
     std::string content;
     std::getline(in, content);
@@ -83,7 +84,8 @@ TEST_F(ChildProcessTest, KillingTheGroupEndsTheChildrenOfTheChildToo) {
 
   ASSERT_TRUE(child->kill_group());
   EXPECT_EQ(child->wait().value(), 128 + SIGKILL);
-  for (int i = 0; i < 500 && !has_ended(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !has_ended(grandchild); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(has_ended(grandchild)) << "grandchild " << grandchild << " outlived the group kill";
   EXPECT_TRUE(child->kill()) << "killing a child that has been waited for does nothing";
 }
@@ -91,7 +93,8 @@ TEST_F(ChildProcessTest, KillingTheGroupEndsTheChildrenOfTheChildToo) {
 TEST_F(ChildProcessTest, PassesOnNoDescriptorButTheStandardOnes) {
   const int inherited = ::open("/dev/null", O_RDONLY);  // deliberately without O_CLOEXEC
   ASSERT_GE(inherited, 3);
-  auto child = spawn_shell("test -e /proc/$$/fd/" + std::to_string(inherited) + " && echo leaked || echo closed");
+  auto child = spawn_shell("test -e /proc/$$/fd/" + std::to_string(inherited) +
+                           " && echo leaked || echo closed");
   ::close(inherited);
   ASSERT_TRUE(child) << child.error();
   ASSERT_TRUE(child->wait());
@@ -99,11 +102,13 @@ TEST_F(ChildProcessTest, PassesOnNoDescriptorButTheStandardOnes) {
 }
 
 TEST_F(ChildProcessTest, FailsWithTheSystemsReason) {
-  auto missing = spawn_in_own_group(ProcessLaunch{(dir_.path() / "no-such-program").string(), {}, log_path()});
+  auto missing =
+      spawn_in_own_group(ProcessLaunch{(dir_.path() / "no-such-program").string(), {}, log_path()});
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "No such file or directory");
 
-  auto unlisted = spawn_in_own_group(ProcessLaunch{"velkora-no-such-program-on-path", {}, log_path()});
+  auto unlisted =
+      spawn_in_own_group(ProcessLaunch{"velkora-no-such-program-on-path", {}, log_path()});
   ASSERT_FALSE(unlisted);
   EXPECT_EQ(unlisted.error(), "No such file or directory");
 

@@ -46,7 +46,8 @@ TEST(MaskedForLog, HidesApiKeyAndPasswordButNothingElse) {
             R"({"api_key":"******","base_url":"u","model":"m"})");
   EXPECT_EQ(masked_for_log(json::parse(R"({"email":"e","password":"hunter2","username":"n"})")),
             R"({"email":"e","password":"******","username":"n"})");
-  EXPECT_EQ(masked_for_log(json::parse(R"({"api_key":"","model":"m"})")), R"({"api_key":"","model":"m"})");
+  EXPECT_EQ(masked_for_log(json::parse(R"({"api_key":"","model":"m"})")),
+            R"({"api_key":"","model":"m"})");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@ TEST(ParsePortVariable, AcceptsDecimalPortsWithAnOptionalPlus) {
 }
 
 TEST(ParsePortVariable, RefusesAnythingElse) {
-  for (const char* text : {"", "+", "9000 ", " 9000", "70000", "65536", "-1", "-0", "++9000", "9e3", "0x10", "9000a",
-                           "99999999999999999999"})
+  for (const char* text : {"", "+", "9000 ", " 9000", "70000", "65536", "-1", "-0", "++9000", "9e3",
+                           "0x10", "9000a", "99999999999999999999"})
     EXPECT_EQ(parse_port_variable(text), std::nullopt) << '"' << text << '"';
 }
 

@@ -59,8 +59,8 @@ TEST(EmbeddedAssets, BuiltScriptsAndStylesCarryTheirTypes) {
 }
 
 TEST(EmbeddedAssets, AbsentPathsFindNothing) {
-  for (const std::string_view path :
-       {"/index.html", "", "index.htm", "index.html/", "Index.html", "assets", "assets/", "zzz", "./index.html"}) {
+  for (const std::string_view path : {"/index.html", "", "index.htm", "index.html/", "Index.html",
+                                      "assets", "assets/", "zzz", "./index.html"}) {
     EXPECT_EQ(find_asset(path), nullptr) << '"' << path << '"';
   }
 }

@@ -48,12 +48,14 @@ TEST(Placement, CentresInLogicalPixels) {
 }
 
 TEST(WindowTable, LabelsAndNoteWindows) {
-  for (const char* label : {"main", "home", "about", "setting", "note", "note-management", "agent"}) {
+  for (const char* label :
+       {"main", "home", "about", "setting", "note", "note-management", "agent"}) {
     auto spec = window_spec_for(label);
     ASSERT_TRUE(spec.has_value()) << label;
     EXPECT_EQ(spec->title, label);
   }
-  for (const char* label : {"settings", "Main", "note-7", ""}) EXPECT_FALSE(window_spec_for(label).has_value()) << label;
+  for (const char* label : {"settings", "Main", "note-7", ""})
+    EXPECT_FALSE(window_spec_for(label).has_value()) << label;
 
   auto main = *window_spec_for("main");
   EXPECT_FALSE(main.decorations);

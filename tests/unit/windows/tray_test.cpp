@@ -28,7 +28,9 @@ class RecordingShell final : public Shell {
   void set_close_requested_handler(std::function<void(const std::string&)>) override {}
   Result<void> create_tray(TrayHandlers) override { return {}; }
 
-  Result<void> create_window(const WindowSpec& spec) override { return record("create", spec.label); }
+  Result<void> create_window(const WindowSpec& spec) override {
+    return record("create", spec.label);
+  }
   bool has_window(const std::string& label) override { return windows.count(label) > 0; }
   Result<void> show(const std::string& label) override { return record("show", label); }
   Result<void> hide(const std::string& label) override { return record("hide", label); }
@@ -39,7 +41,9 @@ class RecordingShell final : public Shell {
   }
   Result<void> request_close(const std::string&) override { return {}; }
   // No monitor: the new main window is not moved, so the placement task asks nothing more.
-  Result<std::optional<Monitor>> current_monitor(const std::string&) override { return std::optional<Monitor>{}; }
+  Result<std::optional<Monitor>> current_monitor(const std::string&) override {
+    return std::optional<Monitor>{};
+  }
   Result<void> set_physical_position(const std::string&, Position) override { return {}; }
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
 
@@ -63,20 +67,52 @@ struct Case {
 TEST(TrayHandlers, DecisionTable) {
   const std::vector<Case> cases = {
       {"toggle hides a visible character", "toggle", {"main"}, {"main"}, {}, {"hide main"}},
-      {"toggle shows and focuses a hidden one", "toggle", {"main"}, {}, {}, {"show main", "focus main"}},
-      {"toggle hides when visibility is unknown", "toggle", {"main"}, {}, {"is_visible"}, {"hide main"}},
-      {"toggle focuses even when showing failed", "toggle", {"main"}, {}, {"show"}, {"show main", "focus main"}},
+      {"toggle shows and focuses a hidden one",
+       "toggle",
+       {"main"},
+       {},
+       {},
+       {"show main", "focus main"}},
+      {"toggle hides when visibility is unknown",
+       "toggle",
+       {"main"},
+       {},
+       {"is_visible"},
+       {"hide main"}},
+      {"toggle focuses even when showing failed",
+       "toggle",
+       {"main"},
+       {},
+       {"show"},
+       {"show main", "focus main"}},
       {"toggle creates a missing character window", "toggle", {}, {}, {}, {"create main"}},
-      {"setting shows and focuses an existing window", "setting", {"main", "setting"}, {"main"}, {},
+      {"setting shows and focuses an existing window",
+       "setting",
+       {"main", "setting"},
+       {"main"},
+       {},
        {"show setting", "focus setting"}},
       {"setting creates a missing window", "setting", {"main"}, {"main"}, {}, {"create setting"}},
-      {"setting focuses even when showing failed", "setting", {"setting"}, {}, {"show"},
+      {"setting focuses even when showing failed",
+       "setting",
+       {"setting"},
+       {},
+       {"show"},
        {"show setting", "focus setting"}},
       {"quit exits with 0", "quit", {"main"}, {"main"}, {}, {"exit 0"}},
       {"an unknown entry does nothing", "Quit", {"main"}, {"main"}, {}, {}},
       {"a click only focuses a visible character", "click", {"main"}, {"main"}, {}, {"focus main"}},
-      {"a click shows and focuses a hidden one", "click", {"main"}, {}, {}, {"show main", "focus main"}},
-      {"a click shows when visibility is unknown", "click", {"main"}, {"main"}, {"is_visible"},
+      {"a click shows and focuses a hidden one",
+       "click",
+       {"main"},
+       {},
+       {},
+       {"show main", "focus main"}},
+      {"a click shows when visibility is unknown",
+       "click",
+       {"main"},
+       {"main"},
+       {"is_visible"},
        {"show main", "focus main"}},
       {"a click creates a missing character window", "click", {}, {}, {}, {"create main"}},
       {"a failed creation is dropped", "click", {}, {}, {"create"}, {"create main"}},
