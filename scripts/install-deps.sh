@@ -12,6 +12,11 @@ packages=(
   chromium xvfb xauth
   fonts-wqy-microhei  # Chinese page texts in the headless browser tests
   openbox xcompmgr xdotool wmctrl x11-utils x11-apps imagemagick dbus-daemon libglib2.0-bin
+  flake8 clang-format clang-tidy clang libclang-rt-14-dev  # style checks and fuzzing
+  python3-pyaudio libasound2-plugins python3-pocketsphinx pocketsphinx-en-us  # listening
+  pulseaudio pulseaudio-utils sox  # a sound server without a sound card, for the voice tests
+  libgtk-layer-shell-dev weston sway  # native Wayland and its headless tests
+  dpkg-dev fakeroot desktop-file-utils appstream  # the .deb package and its checks
 )
 # Node.js may come from elsewhere than Debian (with its own npm); only install Debian's when none is there.
 command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
