@@ -10,7 +10,8 @@ from .model_client import ModelClient, ModelLink
 
 log = logging.getLogger("velkora.memory")
 
-KNOWN_SHOWN = 20  # known items shown to the model so it can say which one a new item updates
+KNOWN_RELATED = 10  # known items shown to the model so it can say which one a new item updates,
+KNOWN_WEIGHTY = 10  # related ones and weighty ones (a contradiction may share no words with the old item)
 TEXT_LIMIT = 500
 
 EXTRACTION_INSTRUCTIONS = """你是记忆整理器。阅读下面的一轮对话，找出值得长期记住的关于用户的信息：
@@ -85,7 +86,8 @@ class Learner:
 
     async def learn(self, link: ModelLink, user_text: str, reply: str) -> None:
         """Merges what the exchange teaches; a failed or malformed extraction is logged once per kind."""
-        known = await self._store.relevant(f"{user_text}\n{reply}", KNOWN_SHOWN)
+        known = await self._store.relevant(f"{user_text}\n{reply}", KNOWN_RELATED)
+        known += await self._store.weighty(KNOWN_WEIGHTY, [item.id for item in known])
         try:
             answer = await self._client.complete(link, extraction_messages(known, user_text, reply))
             items = parse_extraction(answer)

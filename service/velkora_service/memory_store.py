@@ -29,19 +29,17 @@ CREATE TABLE IF NOT EXISTS memories (
     embedding_model TEXT
 );
 CREATE INDEX IF NOT EXISTS memories_by_weight ON memories (importance DESC, updated_at DESC);
--- Trigrams: Chinese has no spaces between words, so whole-word tokens would never match a phrase.
-CREATE VIRTUAL TABLE IF NOT EXISTS memories_fts USING fts5(
-    text, content='memories', content_rowid='id', tokenize='trigram'
-);
+-- Indexed as index_terms(text): Chinese has no spaces between words, so each pair of characters
+-- is a term. The function is registered on the service's one connection (see register_functions).
+CREATE VIRTUAL TABLE IF NOT EXISTS memories_fts USING fts5(terms, tokenize='unicode61');
 CREATE TRIGGER IF NOT EXISTS memories_fts_insert AFTER INSERT ON memories BEGIN
-    INSERT INTO memories_fts (rowid, text) VALUES (new.id, new.text);
+    INSERT INTO memories_fts (rowid, terms) VALUES (new.id, index_terms(new.text));
 END;
 CREATE TRIGGER IF NOT EXISTS memories_fts_delete AFTER DELETE ON memories BEGIN
-    INSERT INTO memories_fts (memories_fts, rowid, text) VALUES ('delete', old.id, old.text);
+    DELETE FROM memories_fts WHERE rowid = old.id;
 END;
 CREATE TRIGGER IF NOT EXISTS memories_fts_update AFTER UPDATE OF text ON memories BEGIN
-    INSERT INTO memories_fts (memories_fts, rowid, text) VALUES ('delete', old.id, old.text);
-    INSERT INTO memories_fts (rowid, text) VALUES (new.id, new.text);
+    UPDATE memories_fts SET terms = index_terms(new.text) WHERE rowid = old.id;
 END;
 CREATE TABLE IF NOT EXISTS memory_settings (
     id              INTEGER PRIMARY KEY CHECK (id = 1),
@@ -53,7 +51,9 @@ CREATE TABLE IF NOT EXISTS memory_settings (
 
 _COLUMNS = "id, text, kind, importance, source, created_at, updated_at"
 _SEPARATORS = re.compile(r"[\W_]+")
-QUERY_TERMS_LIMIT = 64  # trigrams of a long message beyond these add time, not relevance
+# Scripts written without spaces between words: Han, kana, Hangul.
+_UNSPACED_RUN = re.compile(r"([\u3040-\u30ff\u3400-\u4dbf\u4e00-\u9fff\uac00-\ud7af\uf900-\ufaff]+)")
+QUERY_TERMS_LIMIT = 64  # terms of a long message beyond these add time, not relevance
 
 
 @dataclass(frozen=True)
@@ -93,15 +93,32 @@ def normalized(text: str) -> str:
     return _SEPARATORS.sub("", unicodedata.normalize("NFKC", text).casefold())
 
 
+def terms_of(text: str) -> list[str]:
+    """Words of spaced scripts whole, unspaced runs as overlapping character pairs (a lone character
+    as itself): "我的猫Mimi" gives 我的, 的猫, mimi."""
+    terms = []
+    for word in _SEPARATORS.split(unicodedata.normalize("NFKC", text).casefold()):
+        for index, run in enumerate(_UNSPACED_RUN.split(word)):
+            if index % 2 == 0:
+                terms += [run] if run else []
+            else:
+                terms += [run[start:start + 2] for start in range(max(len(run) - 1, 1))]
+    return terms
+
+
+def index_terms(text: str) -> str:
+    return " ".join(terms_of(text))
+
+
+def register_functions(db: sqlite3.Connection) -> None:
+    """What the index's triggers call; needed on every connection that writes memories."""
+    db.create_function("index_terms", 1, index_terms, deterministic=True)
+
+
 def match_query(message: str) -> str | None:
-    """An FTS5 query matching any trigram of the message's words, or None when it has none."""
-    terms: list[str] = []
-    for word in _SEPARATORS.split(unicodedata.normalize("NFKC", message).casefold()):
-        for start in range(len(word) - 2):
-            term = word[start:start + 3]
-            if term not in terms:
-                terms.append(term)
-    return " OR ".join(f'"{term}"' for term in terms[:QUERY_TERMS_LIMIT]) or None
+    """An FTS5 query matching any term of the message, or None when it has none."""
+    terms = list(dict.fromkeys(terms_of(message)))[:QUERY_TERMS_LIMIT]
+    return " OR ".join(f'"{term}"' for term in terms) or None
 
 
 class MemoryStore:

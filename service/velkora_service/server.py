@@ -19,7 +19,7 @@ log = logging.getLogger("velkora")
 def run(config: ServiceConfig, listener: socket.socket) -> int:
     database = SqliteWorker(config.history_path)
     try:
-        database.open([history_store.SCHEMA, memory_store.SCHEMA])
+        database.open([history_store.SCHEMA, memory_store.SCHEMA], memory_store.register_functions)
     except sqlite3.Error as error:
         log.error("Cannot start: chat history %s cannot be opened: %s", config.history_path, error)
         return EXIT_FAILURE

@@ -18,9 +18,10 @@ class SqliteWorker:
         self._worker = ThreadPoolExecutor(max_workers=1, thread_name_prefix="sqlite")
         self._db: sqlite3.Connection | None = None
 
-    def open(self, schemas: list[str]) -> None:
-        """Opens or creates the file and its tables; raises sqlite3.Error when the file is unusable."""
-        self._worker.submit(self._open, schemas).result()
+    def open(self, schemas: list[str], functions: Callable[[sqlite3.Connection], None] = lambda _db: None) -> None:
+        """Opens or creates the file and its tables, after `functions` registered what the schemas'
+        triggers call; raises sqlite3.Error when the file is unusable."""
+        self._worker.submit(self._open, schemas, functions).result()
 
     def close(self) -> None:
         self._worker.submit(self._close).result()
@@ -34,9 +35,10 @@ class SqliteWorker:
         """As call(), for code outside the event loop (benchmarks, start-up)."""
         return self._worker.submit(work, self._db, *args).result()
 
-    def _open(self, schemas: list[str]) -> None:
+    def _open(self, schemas: list[str], functions: Callable[[sqlite3.Connection], None]) -> None:
         db = sqlite3.connect(self.path)
         try:
+            functions(db)
             # WAL without a sync per commit: a killed process loses nothing (only a power cut could drop
             # the last exchanges), and a chat answer does not wait ~20 ms for the disk.
             db.execute("PRAGMA journal_mode=WAL")
