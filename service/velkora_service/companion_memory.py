@@ -21,7 +21,7 @@ class CompanionMemory:
     def __init__(self, store: MemoryStore, history: HistoryStore, client: ModelClient):
         self.store = store
         self._embeddings = EmbeddingClient(client)
-        self._recall = Recall(store, self._embeddings)
+        self.recall = Recall(store, self._embeddings)
         self._learner = Learner(store, client)
         self._summariser = Summariser(history, client)
         self._background = Background()
@@ -38,9 +38,9 @@ class CompanionMemory:
         recalled = 0
         settings = await self.store.settings()
         if settings.enabled:
-            items = await self._recall.items(message, link, settings)
+            items = await self.recall.items(message, link, settings)
             recalled = len(items)
-            sections.append(self._recall.section_of(items))
+            sections.append(self.recall.section_of(items))
         sections.append(summary_section(summary))
         return "\n\n".join(section for section in sections if section), recalled
 

@@ -271,17 +271,15 @@ def _delete_all(db: sqlite3.Connection) -> int:
 
 
 def relevant_items(db: sqlite3.Connection, message: str, limit: int) -> list[MemoryItem]:
-    """The items sharing most with `message`, best first (bm25 over trigrams)."""
+    """The items sharing most with `message`, best first (bm25 over the index terms)."""
     query = match_query(message)
     if query is None:
         return []
-    rows = db.execute(
-        f"SELECT {_COLUMNS} FROM memories JOIN "
-        "(SELECT rowid, rank FROM memories_fts WHERE memories_fts MATCH ? ORDER BY rank LIMIT ?) AS hits "
-        "ON memories.id = hits.rowid ORDER BY hits.rank",
-        (query, limit),
+    # Ranked ids first, rows after: joining first makes SQLite rank every match, not just the best.
+    hits = db.execute(
+        "SELECT rowid FROM memories_fts WHERE memories_fts MATCH ? ORDER BY rank LIMIT ?", (query, limit)
     ).fetchall()
-    return [_item(row) for row in rows]
+    return items_by_ids(db, [item_id for (item_id,) in hits])
 
 
 def weighty_items(db: sqlite3.Connection, limit: int, excluding: list[int]) -> list[MemoryItem]:
