@@ -16,6 +16,10 @@ from velkora_service.memory_learning import EXTRACTION_INSTRUCTIONS
 
 OPENAI_PATH = "/v1/chat/completions"
 OLLAMA_PATH = "/api/chat"
+EMBEDDINGS_PATH = "/v1/embeddings"
+EMBEDDING_MODEL = "fake-embedder"  # any other model name is answered 404
+# The fake embedding: one dimension per topic, 1 when the text touches it.
+EMBEDDING_TOPICS = (("猫", "狗", "宠物", "动物"), ("茶", "咖啡", "饮料"), ("面试", "工作", "同事"))
 
 
 @dataclass
@@ -30,6 +34,7 @@ class FakeModel:
         self.received: list[Received] = []  # chat requests
         self.extractions: list[Received] = []
         self.summaries: list[Received] = []
+        self.embeddings: list[Received] = []
         self.answer_with()
         self.answer_background_with()
         self._loop = asyncio.new_event_loop()
@@ -46,7 +51,7 @@ class FakeModel:
         self.extraction, self.summary, self.background_delay = extraction, summary, delay
 
     def clear(self) -> None:
-        for requests in (self.received, self.extractions, self.summaries):
+        for requests in (self.received, self.extractions, self.summaries, self.embeddings):
             requests.clear()
 
     def base_url(self, platform: str) -> str:
@@ -74,6 +79,7 @@ class FakeModel:
         app = web.Application()
         app.router.add_post(OPENAI_PATH, self._answer)
         app.router.add_post(OLLAMA_PATH, self._answer)
+        app.router.add_post(EMBEDDINGS_PATH, self._embed)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
@@ -91,6 +97,15 @@ class FakeModel:
         if self.body is not None:
             return web.Response(status=self.status, body=self.body, content_type="application/json")
         return self._reply(request.path, self.status, self.reply)
+
+    async def _embed(self, request: web.Request) -> web.Response:
+        received = Received(request.path, dict(request.headers), await request.json())
+        self.embeddings.append(received)
+        if received.body["model"] != EMBEDDING_MODEL:
+            return web.json_response({"error": {"message": "model not found"}}, status=404)
+        vectors = [[0.01 + any(word in text for word in topic) for topic in EMBEDDING_TOPICS]
+                   for text in received.body["input"]]
+        return web.json_response({"data": [{"index": n, "embedding": v} for n, v in enumerate(vectors)]})
 
     @staticmethod
     def _reply(path: str, status: int, text: str) -> web.Response:

@@ -4,6 +4,7 @@ from urllib.parse import urlencode
 
 import pytest
 
+from fake_model import EMBEDDING_MODEL
 from payloads import chat_body
 from service_process import wait_for
 from velkora_service.memory_recall import SECTION_END, SECTION_START
@@ -141,6 +142,35 @@ class TestRecall:
         # Background jobs run in order: once the second exchange's extraction arrived, the first had its turn.
         wait_for(lambda: fake_model.extractions, "an extraction request")
         assert len(fake_model.extractions) == 1
+
+
+class TestEmbeddings:
+    def weighty_and_one_related_by_meaning(self, service) -> None:
+        for n in range(10):
+            add(service, f"第{n}条重要的事", importance=5)
+        add(service, "用户打算领养宠物", importance=1)  # no character pair in common with the messages below
+
+    def test_rank_by_meaning_when_switched_on(self, start_service, fake_model):
+        service = start_service()
+        self.weighty_and_one_related_by_meaning(service)
+        settings = {"embeddings": True, "embedding_model": EMBEDDING_MODEL}
+        assert service.request("PUT", "/memories/settings", settings)[0] == 200
+        chat(service, fake_model, "你好")  # the items are embedded after this exchange
+        wait_for(lambda: any(len(r.body["input"]) == 11 for r in fake_model.embeddings), "the items' embeddings")
+        chat(service, fake_model, "我想要一只小猫")
+        assert "用户打算领养宠物" in memory_section(fake_model.received[-1].body)
+
+    def test_the_text_index_answers_when_the_platform_has_no_embeddings(self, start_service, fake_model):
+        service = start_service()
+        self.weighty_and_one_related_by_meaning(service)
+        add(service, "用户的猫叫团子", importance=1)
+        settings = {"embeddings": True, "embedding_model": "no-such-model"}
+        assert service.request("PUT", "/memories/settings", settings)[0] == 200
+        for _ in range(2):
+            chat(service, fake_model, "小猫团子")
+            section = memory_section(fake_model.received[-1].body)
+            assert "用户的猫叫团子" in section and "宠物" not in section
+        assert service.log().count("Recall falls back to the text index") == 1
 
 
 class TestRoutes:
