@@ -171,6 +171,7 @@ class TestEmbeddings:
             section = memory_section(fake_model.received[-1].body)
             assert "用户的猫叫团子" in section and "宠物" not in section
         assert service.log().count("Recall falls back to the text index") == 1
+        assert len(fake_model.embeddings) == 1  # the failed endpoint is not asked again on every chat
 
 
 class TestRoutes:

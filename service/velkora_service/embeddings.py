@@ -3,6 +3,7 @@ that similarity is a plain dot product."""
 import heapq
 import logging
 import math
+import time
 from array import array
 
 from .llm_http import UpstreamError
@@ -11,6 +12,7 @@ from .model_client import ModelClient, ModelLink
 log = logging.getLogger("velkora.memory")
 
 RECALL_TIMEOUT_SECONDS = 3.0  # on the reply's path: a slow endpoint falls back to the text index
+RETRY_AFTER_SECONDS = 600.0  # after a failure, chats do not wait on that endpoint again for a while
 
 
 def endpoint(link: ModelLink) -> str:
@@ -48,21 +50,25 @@ class EmbeddingClient:
     def __init__(self, client: ModelClient):
         self._client = client
         self._reported: set[str] = set()
+        self._failed_at: dict[tuple[str, str], float] = {}
 
     async def embed(self, link: ModelLink, model: str, texts: list[str],
                     timeout_seconds: float = RECALL_TIMEOUT_SECONDS) -> list[bytes] | None:
         """One unit vector per text, or None (logged once per reason) when the platform gives none."""
+        key = (endpoint(link), model)
+        if time.monotonic() - self._failed_at.get(key, -RETRY_AFTER_SECONDS) < RETRY_AFTER_SECONDS:
+            return None
         try:
             answer = await self._client.post(endpoint(link), {"model": model, "input": texts}, link, timeout_seconds)
         except UpstreamError as error:
-            self._report(f"embeddings unavailable at {endpoint(link)}: {error.text}")
-            return None
+            return self._failed(key, f"embeddings unavailable at {endpoint(link)}: {error.text}")
         vectors = vectors_of(answer, len(texts))
         if vectors is None:
-            self._report(f"embeddings from {endpoint(link)} have an unexpected shape")
+            return self._failed(key, f"embeddings from {endpoint(link)} have an unexpected shape")
         return vectors
 
-    def _report(self, reason: str) -> None:
+    def _failed(self, key: tuple[str, str], reason: str) -> None:
+        self._failed_at[key] = time.monotonic()
         if reason not in self._reported:
             self._reported.add(reason)
             log.warning("Recall falls back to the text index: %s", reason)
