@@ -18,9 +18,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent / "tests"))
 from fake_model import FakeModel  # noqa: E402
 from service_process import copy_service, free_port, launch, service_env, wait_until_accepting  # noqa: E402
 from velkora_service import history_store, memory_store  # noqa: E402
-from velkora_service.companion_memory import CompanionMemory  # noqa: E402
-from velkora_service.config import FOLD_BATCH, HISTORY_FILE_NAME, HISTORY_WINDOW  # noqa: E402
-from velkora_service.history_store import HistoryStore  # noqa: E402
+from velkora_service.config import HISTORY_FILE_NAME  # noqa: E402
+from velkora_service.embeddings import EmbeddingClient  # noqa: E402
+from velkora_service.memory_recall import Recall  # noqa: E402
 from velkora_service.memory_store import KINDS, MemoryStore  # noqa: E402
 from velkora_service.model_client import ModelClient, ModelLink  # noqa: E402
 from velkora_service.sqlite_worker import SqliteWorker  # noqa: E402
@@ -62,30 +62,25 @@ def ms(seconds: float) -> str:
     return f"{seconds * 1000:.2f} ms"
 
 
-async def measure_recall(path: Path, rounds: int) -> tuple[list[float], list[float], list[float], int]:
-    """Per recall (items only): wall seconds and CPU seconds of the process (all threads, so barely
-    moved by other load); wall seconds per whole system prompt (settings, recall, section)."""
+async def measure_recall(path: Path, rounds: int) -> tuple[list[float], list[float], int]:
+    """Per recall (the memory section of the system prompt): wall seconds, and CPU seconds of the
+    process (all threads, so barely moved by other load)."""
     database = SqliteWorker(path)
     database.open([history_store.SCHEMA, memory_store.SCHEMA], memory_store.register_functions)
     store = MemoryStore(database)
-    memory = CompanionMemory(store, HistoryStore(database, HISTORY_WINDOW, FOLD_BATCH), ModelClient(1))
+    recall = Recall(store, EmbeddingClient(ModelClient(1)))
     link = ModelLink("openai", "http://127.0.0.1:9/v1", "fake", "")
-    settings = await store.settings()
-    recall, cpu, prompt, found = [], [], [], 0
+    wall, cpu, found = [], [], 0
     try:
         for n in range(rounds):
-            message = MESSAGES[n % len(MESSAGES)]
             started, started_cpu = time.perf_counter(), time.process_time()
-            items = await memory.recall.items(message, link, settings)
-            recall.append(time.perf_counter() - started)
+            _, count = await recall.section(MESSAGES[n % len(MESSAGES)], link)
+            wall.append(time.perf_counter() - started)
             cpu.append(time.process_time() - started_cpu)
-            found = max(found, len(items))
-            started = time.perf_counter()
-            await memory.system_prompt("你是桌面伙伴。", message, link, "")
-            prompt.append(time.perf_counter() - started)
+            found = max(found, count)
     finally:
         database.close()
-    return recall, cpu, prompt, found
+    return wall, cpu, found
 
 
 def request(port: int, method: str, path: str, body: dict) -> int:
@@ -115,7 +110,7 @@ def measure_chat(bin_dir: Path, model: FakeModel, chats: int) -> tuple[list[floa
             started = time.perf_counter()
             assert request(port, "POST", "/chat", body) == 200
             timings[enabled].append(time.perf_counter() - started)
-            time.sleep(0.05)  # let the background extraction pass before the next measurement
+            time.sleep(0.2)  # let the background extraction pass before the next measurement
         return timings[True], timings[False]
     finally:
         process.terminate()
@@ -131,12 +126,10 @@ def main() -> None:
     with tempfile.TemporaryDirectory() as scratch:
         bin_dir = copy_service(Path(scratch) / "bin")
         fill(bin_dir / HISTORY_FILE_NAME, options.items)
-        recall, cpu, prompt, found = asyncio.run(measure_recall(bin_dir / HISTORY_FILE_NAME, options.rounds))
+        recall, cpu, found = asyncio.run(measure_recall(bin_dir / HISTORY_FILE_NAME, options.rounds))
         print(f"recall over {options.items} items ({found} picked), {options.rounds} messages: "
               f"median {ms(statistics.median(recall))}, p90 {ms(percentile(recall, 0.9))}, max {ms(max(recall))}; "
               f"CPU median {ms(statistics.median(cpu))}, p90 {ms(percentile(cpu, 0.9))}")
-        print(f"whole memory part of the system prompt: median {ms(statistics.median(prompt))}, "
-              f"p90 {ms(percentile(prompt, 0.9))}")
         model = FakeModel().start()
         try:
             on, off = measure_chat(bin_dir, model, options.chats)

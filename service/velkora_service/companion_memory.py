@@ -34,14 +34,8 @@ class CompanionMemory:
 
     async def system_prompt(self, base: str, message: str, link: ModelLink, summary: str) -> tuple[str, int]:
         """The prompt to send and how many memory items it carries."""
-        sections = [base]
-        recalled = 0
-        settings = await self.store.settings()
-        if settings.enabled:
-            items = await self.recall.items(message, link, settings)
-            recalled = len(items)
-            sections.append(self.recall.section_of(items))
-        sections.append(summary_section(summary))
+        memory, recalled = await self.recall.section(message, link)
+        sections = [base, memory, summary_section(summary)]
         return "\n\n".join(section for section in sections if section), recalled
 
     def after_exchange(self, link: ModelLink, user_text: str, reply: str) -> None:

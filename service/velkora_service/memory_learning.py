@@ -86,8 +86,8 @@ class Learner:
 
     async def learn(self, link: ModelLink, user_text: str, reply: str) -> None:
         """Merges what the exchange teaches; a failed or malformed extraction is logged once per kind."""
-        known = await self._store.relevant(f"{user_text}\n{reply}", KNOWN_RELATED)
-        known += await self._store.weighty(KNOWN_WEIGHTY, [item.id for item in known])
+        exchange = f"{user_text}\n{reply}"
+        _, known = await self._store.recall_by_text(exchange, KNOWN_RELATED, KNOWN_RELATED + KNOWN_WEIGHTY)
         try:
             answer = await self._client.complete(link, extraction_messages(known, user_text, reply))
             items = parse_extraction(answer)

@@ -4,14 +4,11 @@ system prompt with the current local date and time.
 The items most related to the message come first (embedding similarity when that is switched on and
 the platform answers, else the text index), then the most important and most recent ones.
 """
-import logging
 from datetime import datetime
 
 from .embeddings import EmbeddingClient, ranked_by_similarity
-from .memory_store import MemoryItem, MemorySettings, MemoryStore
+from .memory_store import MemoryItem, MemoryStore
 from .model_client import ModelLink
-
-log = logging.getLogger("velkora.memory")
 
 RECALL_LIMIT = 8
 RELATED_SLOTS = 5  # the rest go to what matters most whatever the topic
@@ -36,16 +33,15 @@ class Recall:
         self._store = store
         self._embeddings = embeddings
 
-    async def items(self, message: str, link: ModelLink, settings: MemorySettings) -> list[MemoryItem]:
-        """At most RECALL_LIMIT items for `message`; `link` is the chat's model service."""
-        related = None
+    async def section(self, message: str, link: ModelLink) -> tuple[str, int]:
+        """The section for `message` and how many items it holds; ("", 0) while memory is off.
+        `link` is the chat's model service, asked for embeddings when they are switched on."""
+        settings, items = await self._store.recall_by_text(message, RELATED_SLOTS, RECALL_LIMIT)
+        if not settings.enabled:
+            return "", 0
         if settings.embeddings and settings.embedding_model:
-            related = await self._by_embedding(message, link, settings.embedding_model)
-        if related is None:
-            related = await self._store.relevant(message, RELATED_SLOTS)
-        related = related[:RELATED_SLOTS]
-        rest = await self._store.weighty(RECALL_LIMIT - len(related), [item.id for item in related])
-        return related + rest
+            items = await self._by_embedding(message, link, settings.embedding_model) or items
+        return memory_section(items, datetime.now().astimezone()), len(items)
 
     async def _by_embedding(self, message: str, link: ModelLink, model: str) -> list[MemoryItem] | None:
         """None when the platform gives no embedding: the text index answers instead."""
@@ -53,8 +49,5 @@ class Recall:
         if query is None:
             return None
         ids = ranked_by_similarity(query[0], await self._store.embeddings(model), RELATED_SLOTS)
-        return await self._store.by_ids(ids)
-
-    @staticmethod
-    def section_of(items: list[MemoryItem]) -> str:
-        return memory_section(items, datetime.now().astimezone())
+        related = await self._store.by_ids(ids)
+        return related + await self._store.weighty(RECALL_LIMIT - len(related), ids)

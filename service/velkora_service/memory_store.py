@@ -156,8 +156,10 @@ class MemoryStore:
         """Stores learned items in one transaction: replacing, refreshing or adding; the count changed."""
         return await self._database.call(_merge, items)
 
-    async def relevant(self, message: str, limit: int) -> list[MemoryItem]:
-        return await self._database.call(relevant_items, message, limit)
+    async def recall_by_text(self, message: str, related: int, limit: int) -> tuple["MemorySettings", list[MemoryItem]]:
+        """The switches and, when on, up to `related` items relevant to `message` followed by the
+        weightiest others, `limit` in all; one trip to the database thread, as it is on the reply's path."""
+        return await self._database.call(_recall_by_text, message, related, limit)
 
     async def weighty(self, limit: int, excluding: list[int]) -> list[MemoryItem]:
         return await self._database.call(weighty_items, limit, excluding)
@@ -280,6 +282,14 @@ def relevant_items(db: sqlite3.Connection, message: str, limit: int) -> list[Mem
         "SELECT rowid FROM memories_fts WHERE memories_fts MATCH ? ORDER BY rank LIMIT ?", (query, limit)
     ).fetchall()
     return items_by_ids(db, [item_id for (item_id,) in hits])
+
+
+def _recall_by_text(db: sqlite3.Connection, message: str, related: int, limit: int):
+    settings = _settings(db)
+    if not settings.enabled:
+        return settings, []
+    items = relevant_items(db, message, related)
+    return settings, items + weighty_items(db, limit - len(items), [item.id for item in items])
 
 
 def weighty_items(db: sqlite3.Connection, limit: int, excluding: list[int]) -> list[MemoryItem]:
