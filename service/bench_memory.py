@@ -7,6 +7,7 @@ import asyncio
 import http.client
 import json
 import random
+import re
 import statistics
 import sys
 import tempfile
@@ -94,8 +95,12 @@ def request(port: int, method: str, path: str, body: dict) -> int:
         connection.close()
 
 
-def measure_chat(bin_dir: Path, model: FakeModel, chats: int) -> tuple[list[float], list[float]]:
-    """Seconds per /chat with memory on and with it off, alternating, against a model that answers at once."""
+RECALL_LOGGED = re.compile(r"recall took ([0-9.]+) ms")
+
+
+def measure_chat(bin_dir: Path, model: FakeModel, chats: int) -> tuple[list[float], list[float], list[float]]:
+    """Seconds per /chat with memory on and with it off, alternating, against a model that answers at
+    once; and the seconds recall took inside each chat with memory on, as the service logs them."""
     port = free_port()
     process = launch(bin_dir, ["--port", str(port)], service_env())
     try:
@@ -111,7 +116,8 @@ def measure_chat(bin_dir: Path, model: FakeModel, chats: int) -> tuple[list[floa
             assert request(port, "POST", "/chat", body) == 200
             timings[enabled].append(time.perf_counter() - started)
             time.sleep(0.2)  # let the background extraction pass before the next measurement
-        return timings[True], timings[False]
+        logged = RECALL_LOGGED.findall((bin_dir / "python.log").read_text())
+        return timings[True], timings[False], [float(ms) / 1000 for ms in logged[::2]]
     finally:
         process.terminate()
         process.wait(10)
@@ -132,13 +138,15 @@ def main() -> None:
               f"CPU median {ms(statistics.median(cpu))}, p90 {ms(percentile(cpu, 0.9))}")
         model = FakeModel().start()
         try:
-            on, off = measure_chat(bin_dir, model, options.chats)
+            on, off, inside = measure_chat(bin_dir, model, options.chats)
         finally:
             model.stop()
         print(f"chat through the service, memory on: median {ms(statistics.median(on))}, "
               f"p90 {ms(percentile(on, 0.9))}; "
               f"off: median {ms(statistics.median(off))}, p90 {ms(percentile(off, 0.9))}")
-        print(f"added by recall: median {ms(statistics.median(on) - statistics.median(off))}, "
+        print(f"recall inside each chat with memory on (logged by the service): "
+              f"median {ms(statistics.median(inside))}, p90 {ms(percentile(inside, 0.9))}")
+        print(f"chat on minus off: median {ms(statistics.median(on) - statistics.median(off))}, "
               f"p90 {ms(percentile(on, 0.9) - percentile(off, 0.9))}")
 
 

@@ -3,6 +3,7 @@ of older talk, the recent turns), asks the chosen model service, remembers the e
 reply to the pages as text and speech, and leaves learning from it to the background."""
 import logging
 import sqlite3
+import time
 from dataclasses import dataclass
 
 from yarl import URL
@@ -90,9 +91,11 @@ class ChatService:
         link = request.link
         try:
             conversation = await self._history.recent()
+            recall_started = time.perf_counter()
             system_prompt, recalled = await self._memory.system_prompt(
                 request.system_prompt, request.message, link, conversation.summary
             )
+            recall_ms = (time.perf_counter() - recall_started) * 1000
         except sqlite3.Error as error:
             raise ChatError(500, f"聊天记录无法读取（{self._history.path.name}）：{error}") from None
         messages = build_messages(system_prompt, conversation.messages, request.message)
@@ -105,8 +108,10 @@ class ChatService:
         if not reply.strip():
             raise ChatError(502, "AI 服务返回了空的回答，请重试或换一个模型")
         log.info(
-            "Chat via %s (%s): %d characters in, %d out, %d recent messages and %d memory items sent",
+            "Chat via %s (%s): %d characters in, %d out, %d recent messages and %d memory items sent "
+            "(recall took %.2f ms)",
             link.platform, link.model, len(request.message), len(reply), len(conversation.messages), recalled,
+            recall_ms,
         )
         try:
             await self._history.append_exchange(request.message, reply)
