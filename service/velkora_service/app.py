@@ -15,8 +15,8 @@ from .memory_store import MemoryStore
 from .model_client import ModelClient
 from .settings import SettingsError, SettingsState
 from .speech import SpeechEngines
-from .sqlite_worker import SqliteWorker
 from .speech_player import SpeechPlayer
+from .sqlite_worker import SqliteWorker
 from .voice_input import VoiceInput
 
 log = logging.getLogger("velkora.app")

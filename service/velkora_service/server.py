@@ -7,8 +7,8 @@ import sqlite3
 
 from aiohttp import web
 
-from .app import build_app
 from . import history_store, memory_store
+from .app import build_app
 from .config import ServiceConfig
 from .exit_codes import EXIT_FAILURE
 from .sqlite_worker import SqliteWorker
