@@ -2,7 +2,7 @@ import { flushPromises, mount } from '@vue/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { defineComponent } from 'vue';
 import { invoke } from '../../shell';
-import { LIST_LIMIT, useMemories } from './useMemories';
+import { LIST_LIMIT, RETRY_MS, useMemories } from './useMemories';
 
 vi.mock('../../shell', () => ({ invoke: vi.fn() }));
 const invokeMock = vi.mocked(invoke);
@@ -83,10 +83,24 @@ describe('useMemories', () => {
     expect(calls('get_memories')).toHaveLength(2);
   });
 
-  it('an unreachable service shows as such, not as an empty memory', async () => {
+  it('an unreachable service shows as such, and is asked again, less often, until it answers', async () => {
     answers.get_memories = () => Promise.reject('Failed to send request: connect: Connection refused');
-    const { memories } = mountMemories();
+    const { wrapper, memories } = mountMemories();
     await flushPromises();
     expect(memories().unreachable.value).toBe(true);
+    expect(calls('get_memory_settings')).toHaveLength(0);
+    await vi.advanceTimersByTimeAsync(RETRY_MS);
+    expect(calls('get_memories')).toHaveLength(2);
+    await vi.advanceTimersByTimeAsync(RETRY_MS);
+    expect(calls('get_memories')).toHaveLength(2); // the second wait is twice as long
+
+    answers.get_memories = () => ({ items: [ITEM] });
+    await vi.advanceTimersByTimeAsync(RETRY_MS);
+    expect(memories().unreachable.value).toBe(false);
+    expect(memories().items.value).toEqual([ITEM]);
+    expect(memories().enabled.value).toBe(false); // the switch is read once the service answers
+    await vi.advanceTimersByTimeAsync(RETRY_MS * 30);
+    expect(calls('get_memories')).toHaveLength(3);
+    wrapper.unmount();
   });
 });

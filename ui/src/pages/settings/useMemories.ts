@@ -5,6 +5,10 @@ import { memoryApi, type MemoryChanges, type MemoryItem } from '../../app/memory
 
 export const LIST_LIMIT = 200;
 const SEARCH_DELAY_MS = 250; // typing a word searches once, not once per key
+// The window opens with the application, often before the service is up: keep trying until it is,
+// less and less often (a service the user stopped may stay stopped for hours).
+export const RETRY_MS = 3000;
+const RETRY_MAX_MS = 60000;
 
 export function useMemories(onError: (doing: string, error: unknown) => void) {
   const items = ref<MemoryItem[]>([]);
@@ -13,15 +17,30 @@ export function useMemories(onError: (doing: string, error: unknown) => void) {
   const loading = ref(false);
   const unreachable = ref(false);
   let searchTimer: ReturnType<typeof setTimeout> | undefined;
+  let retryTimer: ReturnType<typeof setTimeout> | undefined;
+  let retryMs = RETRY_MS;
+
+  async function loadSwitch(): Promise<void> {
+    try {
+      enabled.value = (await memoryApi.settings()).enabled;
+    } catch (error) {
+      console.error('读取记忆设置失败:', error);
+    }
+  }
 
   async function reload(): Promise<void> {
+    clearTimeout(retryTimer);
     loading.value = true;
     try {
       items.value = await memoryApi.list(query.value.trim(), LIST_LIMIT);
+      if (unreachable.value) await loadSwitch();
       unreachable.value = false;
+      retryMs = RETRY_MS;
     } catch (error) {
+      if (!unreachable.value) console.error('读取记忆失败:', error);
       unreachable.value = true;
-      console.error('读取记忆失败:', error);
+      retryTimer = setTimeout(() => void reload(), retryMs);
+      retryMs = Math.min(retryMs * 2, RETRY_MAX_MS);
     } finally {
       loading.value = false;
     }
@@ -46,13 +65,12 @@ export function useMemories(onError: (doing: string, error: unknown) => void) {
 
   onMounted(async () => {
     await reload();
-    try {
-      enabled.value = (await memoryApi.settings()).enabled;
-    } catch (error) {
-      console.error('读取记忆设置失败:', error);
-    }
+    if (!unreachable.value) await loadSwitch();
   });
-  onUnmounted(() => clearTimeout(searchTimer));
+  onUnmounted(() => {
+    clearTimeout(searchTimer);
+    clearTimeout(retryTimer);
+  });
 
   return {
     items,
