@@ -34,6 +34,7 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
     hub = EventHub()
     engines = SpeechEngines()
     speaker = SpeechPlayer(hub, settings, engines, config.tts_done_timeout_seconds)
+    hub.on_interrupt = speaker.interrupt
     chat = ChatService(history, hub, speaker, config.llm_timeout_seconds)
     voice_input = VoiceInput(config.service_dir)
 
