@@ -46,6 +46,7 @@ export class LAppModel extends CharacterUserModel {
   private _userTimeSeconds = 0;
   private _eyeBlinkIds: string[] = [];
   private _lipSyncIds: string[] = [];
+  private _speechLevel = 0;
   private readonly _motions = new Map<string, Motion>();
   private readonly _expressions = new Map<string, Expression>();
   private _motionCount = 0;
@@ -273,7 +274,7 @@ export class LAppModel extends CharacterUserModel {
     this._physics?.evaluate(params, deltaSeconds);
 
     this._wavLevelMeter.update(deltaSeconds);
-    const level = this._wavLevelMeter.getRms();
+    const level = Math.max(this._wavLevelMeter.getRms(), this._speechLevel);
     for (const id of this._lipSyncIds) params.add(id, level * this._lipSyncWeight);
 
     this._pose?.updateParameters(params, deltaSeconds);
@@ -316,6 +317,11 @@ export class LAppModel extends CharacterUserModel {
     const count = this._modelSetting?.motions.get(group)?.length ?? 0;
     if (count === 0) return INVALID_MOTION_HANDLE;
     return this.startMotion(group, Math.floor(Math.random() * count), priority, onFinished);
+  }
+
+  // How far the companion's speech opens the mouth now (0 to 1); the page sets it while a clip plays.
+  setSpeechLevel(level: number): void {
+    this._speechLevel = level;
   }
 
   setExpression(name: string): void {
