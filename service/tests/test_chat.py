@@ -150,3 +150,12 @@ def test_refuses_unusable_requests_without_calling_the_model(shared_service, fak
 def test_refuses_a_body_that_is_not_a_request(shared_service, body):
     status, text = shared_service.post("/chat", body)
     assert status == 400 and "JSON" in text
+
+
+def test_mood_tags_are_neither_answered_nor_remembered(start_service, fake_model):
+    service = start_service()
+    fake_model.answer_with(reply="[happy]你好呀！[shy]见到你真好。")
+    status, text = chat(service, fake_model, "openai", "你好")
+    assert (status, json.loads(text)) == (200, {"reply": "你好呀！见到你真好。"})
+    chat(service, fake_model, "openai", "再见")
+    assert fake_model.received[-1].body["messages"][-2] == assistant("你好呀！见到你真好。")

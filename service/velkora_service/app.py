@@ -38,6 +38,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     client = ModelClient(config.llm_timeout_seconds)
     memory = CompanionMemory(memories, history, client)
     chat = ChatService(history, memory, client, hub, speaker)
+    hub.on_interrupt = speaker.interrupt
     voice_input = VoiceInput(config.service_dir)
 
     async def set_setting(request: web.Request) -> web.Response:

@@ -13,7 +13,8 @@ from .events import EventHub
 from .history_store import HistoryStore
 from .llm_http import UpstreamError
 from .model_client import PLATFORMS, ModelClient, ModelLink
-from .sentences import split_sentences
+from .moods import PROMPT as MOOD_PROMPT
+from .moods import MoodedReply, read_moods
 from .speech_player import SpeechPlayer
 
 log = logging.getLogger("velkora.chat")
@@ -67,7 +68,7 @@ def check_usable(request: ChatRequest) -> None:
 
 
 def build_messages(system_prompt: str, history: list[dict], message: str) -> list[dict]:
-    system = [{"role": "system", "content": system_prompt}] if system_prompt else []
+    system = [{"role": "system", "content": f"{system_prompt}\n\n{MOOD_PROMPT}" if system_prompt else MOOD_PROMPT}]
     return [*system, *history, {"role": "user", "content": message}]
 
 
@@ -105,7 +106,9 @@ class ChatService:
             text = without_secret(error.text, link.api_key)
             log.warning("Chat via %s (%s) failed with %d: %s", link.platform, link.model, error.status, text)
             raise ChatError(error.status, text) from None
-        if not reply.strip():
+        mooded = read_moods(reply)
+        reply = mooded.text
+        if not reply:
             raise ChatError(502, "AI 服务返回了空的回答，请重试或换一个模型")
         log.info(
             "Chat via %s (%s): %d characters in, %d out, %d recent messages and %d memory items sent "
@@ -119,12 +122,12 @@ class ChatService:
             log.error("Could not remember this exchange in %s: %s", self._history.path, error)
         else:
             self._memory.after_exchange(link, request.message, reply)
-        self._publish(reply)
+        self._publish(mooded)
         return reply
 
-    def _publish(self, reply: str) -> None:
-        sentences = split_sentences(reply)
-        for sentence in sentences:
-            self._hub.broadcast({"type": "assistant_chunk", "text": sentence})
-        self._hub.broadcast({"type": "assistant_text", "text": reply})
-        self._speaker.speak(sentences)
+    def _publish(self, reply: MoodedReply) -> None:
+        for sentence in reply.sentences:
+            self._hub.broadcast({"type": "mood", "name": sentence.mood, "text": sentence.text})
+            self._hub.broadcast({"type": "assistant_chunk", "text": sentence.text})
+        self._hub.broadcast({"type": "assistant_text", "text": reply.text})
+        self._speaker.speak(list(reply.sentences))

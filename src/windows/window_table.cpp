@@ -111,6 +111,8 @@ std::optional<WindowSpec> window_spec_for(std::string_view label) {
     // The main window is moved to its corner after it is built; note-management goes to the
     // upper right when the main window's monitor is known.
     spec.centered = row.label != "main" && row.label != "note-management";
+    // The character looks at the pointer wherever it is.
+    spec.follows_pointer = row.label == "main";
     return spec;
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk/pointer_watch.h"
 #include "shell/shell.h"
 #include "util/result.h"
 
@@ -64,6 +65,7 @@ class PageWindow {
   WebKitWebView* view_ = nullptr;
   GdkEvent* held_button_ = nullptr;    // the press of the button still held, for dragging
   std::optional<Position> hidden_at_;  // where the window was when hidden, to show it there again
+  std::unique_ptr<PointerWatch> pointer_watch_;
 };
 
 }  // namespace velkora::gtk
