@@ -22,7 +22,7 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t max_request_body_bytes = 64 * 1024;
+constexpr std::size_t max_request_body_bytes = std::size_t{64} * 1024;
 constexpr auto idle_timeout = std::chrono::seconds(60);
 
 using Request = http::request<http::string_body>;
