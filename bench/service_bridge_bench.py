@@ -122,11 +122,15 @@ def chats(app, service, count):
     bridge = app.bridge()
     ai = {"platform": "p", "model": "m", "base_url": "b", "api_key": "k", "system_prompt": "s"}
     bridge.call("save_settings", {"key": "ai_settings", "settings": ai})
-    rows = {"direct POST /chat (new connection)": [], "chat through the bridge": [], "ws_is_connected through the bridge": []}
+    calls = {
+        "direct POST /chat (new connection)": lambda: direct_chat(service.port),
+        "chat through the bridge": lambda: bridge.call("chat", {"message": "hi", "key": "ai_settings"}),
+        "ws_is_connected through the bridge": lambda: bridge.call("ws_is_connected"),
+    }
+    rows = {name: [] for name in calls}
     for _ in range(count):
-        rows["direct POST /chat (new connection)"].append(timed(lambda: direct_chat(service.port)))
-        rows["chat through the bridge"].append(timed(lambda: bridge.call("chat", {"message": "hi", "key": "ai_settings"})))
-        rows["ws_is_connected through the bridge"].append(timed(lambda: bridge.call("ws_is_connected")))
+        for name, call in calls.items():
+            rows[name].append(timed(call))
     for name, times in rows.items():
         print(f"{name}: median {statistics.median(times):.3f} ms, p90 {percentile(times, 0.9):.3f} ms", flush=True)
     added = [c - d for c, d in zip(rows["chat through the bridge"], rows["direct POST /chat (new connection)"])]

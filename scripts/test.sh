@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: C++ unit tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the front end's unit tests, black-box tests of the executable through
-# the web shell, browser tests of the front end against it, and desktop tests of its real windows
-# on a private X server.
+# Installs what is missing, checks the style (scripts/lint.sh), builds, and runs every test: C++
+# unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the front end's unit tests,
+# black-box tests of the executable through the web shell, browser tests of the front end against
+# it, and desktop tests of its real windows on a private X server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
 bash "$root/scripts/install-deps.sh"
 install_ui_packages
+
+# Style first: a finding fails the run in a minute, before the long build.
+bash "$root/scripts/lint.sh"
 
 jobs=$(nproc)
 tests_build="$root/build-tests"

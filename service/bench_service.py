@@ -140,7 +140,8 @@ def main() -> None:
     with tempfile.TemporaryDirectory() as scratch:
         bin_dir = copy_service(Path(scratch) / "bin")
         accepted, answered, cpu = measure_start(bin_dir, SYSTEM_PYTHON, options.launches)
-        print(f"launch -> TCP accepted ({SYSTEM_PYTHON}, median of {options.launches}): {ms(statistics.median(accepted))}"
+        print(f"launch -> TCP accepted ({SYSTEM_PYTHON}, median of {options.launches}):"
+              f" {ms(statistics.median(accepted))}"
               f" (min {ms(min(accepted))}, max {ms(max(accepted))})")
         print(f"launch -> first HTTP answer (median of {options.launches}): {ms(statistics.median(answered))}"
               f" (min {ms(min(answered))}, max {ms(max(answered))});"

@@ -55,8 +55,8 @@ int run(int argc, char** argv) {
   boost::asio::thread_pool runtime(runtime_threads());
   AppState app{*shell, runtime, nullptr};
 
-  auto claim =
-      platform::claim_single_instance(app_identifier, args, [&app](std::vector<std::string>) {
+  auto claim = platform::claim_single_instance(
+      app_identifier, args, [&app](const std::vector<std::string>&) {
         app.shell.post_to_ui([&app] { focus_main_window_for_second_launch(app); });
       });
   if (!claim) {

@@ -18,7 +18,8 @@ def without(record: dict, name: str) -> dict:
 
 
 def set_setting(service, key: str, value) -> tuple[int, dict | str]:
-    status, text = service.post("/set_setting", {"key": key, "value": value if isinstance(value, str) else json.dumps(value)})
+    text_value = value if isinstance(value, str) else json.dumps(value)
+    status, text = service.post("/set_setting", {"key": key, "value": text_value})
     return status, json.loads(text) if status == 200 else text
 
 
@@ -100,7 +101,8 @@ def test_never_logs_secrets(shared_service):
 
 def test_voice_input_reports_what_is_missing_once(shared_service):
     for _ in range(2):
-        status, result = set_setting(shared_service, "voice_settings", {**VOICE, "stt_engine": "vosk-model-small-cn-0.22"})
+        vosk = {**VOICE, "stt_engine": "vosk-model-small-cn-0.22"}
+        status, result = set_setting(shared_service, "voice_settings", vosk)
         assert status == 200 and result["success"] is True
         assert "语音输入不可用" in result["message"] and "打字聊天不受影响" in result["message"]
     assert shared_service.log().count("语音输入不可用") == 1

@@ -66,7 +66,8 @@ def python_without_aiohttp(tmp_path: Path) -> str:
     venv = tmp_path / "venv"
     made = subprocess.run([SYSTEM_PYTHON, "-m", "venv", "--without-pip", str(venv)], capture_output=True)
     python = venv / "bin" / "python3"
-    if made.returncode != 0 or subprocess.run([str(python), "-c", "import aiohttp"], capture_output=True).returncode == 0:
+    imports_aiohttp = [str(python), "-c", "import aiohttp"]
+    if made.returncode != 0 or subprocess.run(imports_aiohttp, capture_output=True).returncode == 0:
         pytest.skip("cannot build a Python without aiohttp here (python3 -m venv failed or still sees aiohttp)")
     return str(python)
 

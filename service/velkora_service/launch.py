@@ -65,6 +65,8 @@ def main(argv: list[str], service_dir: str) -> int:
     try:
         from .server import run
     except ImportError as error:
-        log.error("Cannot start: Python module %r is missing for %s (Debian: python3-aiohttp)", error.name, sys.executable)
+        log.error(
+            "Cannot start: Python module %r is missing for %s (Debian: python3-aiohttp)", error.name, sys.executable
+        )
         return EXIT_FAILURE
     return run(config, listener)

@@ -19,7 +19,12 @@ def reply_of(answer: object) -> str:
 
 
 async def complete(
-    session: aiohttp.ClientSession, base_url: str, model: str, api_key: str, messages: list[dict], timeout_seconds: float
+    session: aiohttp.ClientSession,
+    base_url: str,
+    model: str,
+    api_key: str,
+    messages: list[dict],
+    timeout_seconds: float,
 ) -> str:
     # Ollama takes no key; one set anyway (a proxy in front of it) is passed on like OpenAI's.
     headers = {"Authorization": f"Bearer {api_key}"} if api_key else {}

@@ -19,9 +19,15 @@ def reply_of(answer: object) -> str:
 
 
 async def complete(
-    session: aiohttp.ClientSession, base_url: str, model: str, api_key: str, messages: list[dict], timeout_seconds: float
+    session: aiohttp.ClientSession,
+    base_url: str,
+    model: str,
+    api_key: str,
+    messages: list[dict],
+    timeout_seconds: float,
 ) -> str:
     # Local OpenAI-compatible servers often need no key; an empty one is simply not sent.
     headers = {"Authorization": f"Bearer {api_key}"} if api_key else {}
-    answer = await post_json(session, endpoint(base_url), {"model": model, "messages": messages}, headers, timeout_seconds)
+    body = {"model": model, "messages": messages}
+    answer = await post_json(session, endpoint(base_url), body, headers, timeout_seconds)
     return reply_of(answer)

@@ -77,8 +77,8 @@ async def answer(request: web.Request) -> web.Response:
         return web.Response(status=404, text="no such route")
     await asyncio.sleep(route.get("delay", 0))
     raw = route.get("body", "")
-    return web.Response(status=route.get("status", 200), body=raw.encode("latin-1") if route.get("bytes") else raw.encode(),
-                        content_type="application/json")
+    body = raw.encode("latin-1") if route.get("bytes") else raw.encode()
+    return web.Response(status=route.get("status", 200), body=body, content_type="application/json")
 
 
 async def websocket(request: web.Request) -> web.WebSocketResponse:

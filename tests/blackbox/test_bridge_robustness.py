@@ -76,4 +76,3 @@ def test_a_message_over_16_mib_closes_only_its_own_connection(shared_app):
     assert "ok" in shared_app.bridge().call("get_note", {"id": 1}), "new bridge not served"
     assert shared_app.get("/windows").status == 200
     assert shared_app.process.poll() is None
-

@@ -38,6 +38,7 @@ REFUSED_CALLS = [
 
 UNKNOWN_NAMES = ["no_such_command", "Get_Notes", "GET_NOTE", "get_note ", "", "window:Close"]
 
+
 @pytest.mark.parametrize("cmd, args, message", REFUSED_CALLS,
                          ids=[f"{cmd}-{args}" for cmd, args, _ in REFUSED_CALLS])
 def test_bad_arguments_are_refused_naming_key_and_command(shared_app, cmd, args, message):

@@ -219,4 +219,3 @@ def test_start_page_links_every_window(shared_app):
     assert answer.headers["Content-Type"].startswith("text/html")
     for window in shared_app.windows().values():
         assert window["url"].replace("&", "&amp;") in answer.body.decode(), f"no link to {window['url']}"
-

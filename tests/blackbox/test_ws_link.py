@@ -86,8 +86,10 @@ def test_sends_arrive_as_whole_frames_of_compact_json(served):
     assert app.ok("ws_send", {"data": {"z": [1, {"b": 2, "a": 1}], "a": "é"}}) is None
     assert app.ok("ws_send_tts_done") is None
     service.wait_for_records("ws_text", 2)
-    assert [r["data"] for r in service.records("ws_text")] == ['{"a":"é","z":[1,{"a":1,"b":2}]}',
-                                                                '{"type":"tts_done"}']
+    assert [r["data"] for r in service.records("ws_text")] == [
+        '{"a":"é","z":[1,{"a":1,"b":2}]}',
+        '{"type":"tts_done"}',
+    ]
 
     sends = [("ws_send", {"data": {"n": n, "pad": "x" * 70000}}) for n in range(10)]
     answers = app.bridge().call_many(sends)

@@ -72,7 +72,10 @@ class Desktop:
     def geometry(self, window_id):
         """x, y (absolute, of the client area), width, height and whether it is mapped."""
         info = self.run("xwininfo", "-id", str(window_id))
-        field = lambda name: re.search(rf"{name}:\s+(\S+)", info).group(1)
+
+        def field(name):
+            return re.search(rf"{name}:\s+(\S+)", info).group(1)
+
         return {
             "x": int(field("Absolute upper-left X")),
             "y": int(field("Absolute upper-left Y")),

@@ -38,7 +38,10 @@ def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, d
         # The page paints nothing in the window's lower right corner: composited, it must look
         # like the desktop just outside the window (which the compositor paints grey, not black).
         inside, outside = (1480 + 390, 440 + 590), (1470, 1070)
-        same = lambda: (p := desktop.pixel(*inside)) == desktop.pixel(*outside) and "(0,0,0)" not in p and p
+
+        def same():
+            p = desktop.pixel(*inside)
+            return p == desktop.pixel(*outside) and "(0,0,0)" not in p and p
         wait_until(same, f"the desktop through the window: {desktop.pixel(*inside)} vs {desktop.pixel(*outside)}")
         desktop.screenshot("2-main-window-composited")
     finally:
@@ -48,12 +51,14 @@ def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, d
 
 def test_character_window_stays_above_an_active_window(desktop, desktop_app):
     main = desktop.window("main")
-    cover = subprocess.Popen(["xmessage", "-title", "cover", "-geometry", "700x500+1300+350", "a window over the corner"],
-                             env=desktop.env())
+    cover = subprocess.Popen(
+        ["xmessage", "-title", "cover", "-geometry", "700x500+1300+350", "a window over the corner"], env=desktop.env()
+    )
     try:
         other = desktop.window("cover")
         desktop.run("xdotool", "windowactivate", "--sync", str(other))
         desktop.run("xdotool", "windowraise", str(other))
+
         def both_stacked():
             order = desktop.stacking()
             return order if other in order and main in order else None

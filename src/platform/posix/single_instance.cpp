@@ -16,7 +16,7 @@
 namespace velkora::platform {
 namespace {
 
-constexpr std::size_t max_message_bytes = 64 * 1024;
+constexpr std::size_t max_message_bytes = std::size_t{64} * 1024;
 
 std::string errno_text() { return std::strerror(errno); }
 

@@ -55,10 +55,10 @@ void finish_with_contents(GObject* source, GAsyncResult* result, gpointer) {
   }
   const auto* asset = static_cast<const EmbeddedAsset*>(g_task_get_task_data(G_TASK(result)));
   const auto size = static_cast<gint64>(contents->size());
+  std::string* text = contents.release();  // owned by the bytes from here on
   GBytes* bytes = g_bytes_new_with_free_func(
-      contents->data(), contents->size(),
-      [](gpointer text) { delete static_cast<std::string*>(text); }, contents.get());
-  contents.release();  // owned by the bytes now
+      text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); },
+      text);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);

@@ -16,7 +16,7 @@ namespace {
 
 // Large enough for any note or settings record, small enough that a runaway page cannot
 // exhaust memory.
-constexpr std::size_t max_message_bytes = 16 * 1024 * 1024;
+constexpr std::size_t max_message_bytes = std::size_t{16} * 1024 * 1024;
 
 std::string error_answer(const ordered_json& id, const std::string& text) {
   ordered_json answer;
@@ -37,7 +37,7 @@ std::string ok_answer(const ordered_json& id, ordered_json result) {
 BridgeSession::BridgeSession(ShellCore& core, beast::tcp_stream stream, std::string window_label)
     : core_(core), socket_(std::move(stream)), window_label_(std::move(window_label)) {}
 
-void BridgeSession::start(beast::http::request<beast::http::string_body> request) {
+void BridgeSession::start(const beast::http::request<beast::http::string_body>& request) {
   beast::get_lowest_layer(socket_).expires_never();
   socket_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   socket_.read_message_max(max_message_bytes);

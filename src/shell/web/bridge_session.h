@@ -23,7 +23,7 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
   BridgeSession(ShellCore& core, boost::beast::tcp_stream stream, std::string window_label);
 
   // Completes the WebSocket handshake for `request` and starts reading.
-  void start(boost::beast::http::request<boost::beast::http::string_body> request);
+  void start(const boost::beast::http::request<boost::beast::http::string_body>& request);
 
   // Queues one text message; messages go out whole and in order.
   void send(std::string text);

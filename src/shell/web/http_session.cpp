@@ -22,7 +22,7 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t max_request_body_bytes = 64 * 1024;
+constexpr std::size_t max_request_body_bytes = std::size_t{64} * 1024;
 constexpr auto idle_timeout = std::chrono::seconds(60);
 
 using Request = http::request<http::string_body>;
@@ -124,7 +124,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     write(text_response(request, http::status::bad_request, "Bad request: " + ec.message()));
   }
 
-  void handle(Request request) {
+  void handle(const Request& request) {
     set_cookie_ = false;  // decided anew for each request on a kept-alive connection
     auto target = parse_target(request.target());
     if (!target) {
@@ -151,7 +151,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     set_cookie_ = token_in_query(facts, core_.token);
 
     if (beast::websocket::is_upgrade(request)) {
-      upgrade_to_bridge(std::move(request), *target);
+      upgrade_to_bridge(request, *target);
       return;
     }
     Response response = route(request, target->segments);
@@ -203,7 +203,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     return text_response(request, http::status::method_not_allowed, "Method not allowed");
   }
 
-  void upgrade_to_bridge(Request request, const Target& target) {
+  void upgrade_to_bridge(const Request& request, const Target& target) {
     if (target.segments.size() != 1 || target.segments[0] != "bridge") {
       write(text_response(request, http::status::not_found, "Not found"));
       return;
@@ -214,7 +214,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return;
     }
     auto bridge = std::make_shared<BridgeSession>(core_, std::move(stream_), target.label);
-    bridge->start(std::move(request));
+    bridge->start(request);
   }
 
   void write(Response response) {

@@ -170,7 +170,7 @@ export class LAppDelegate {
       const end = (e: TouchEvent): void => {
         this.captured = false;
         const t = e.changedTouches[0];
-        if (t) withView((view) => view.onTouchesEnded(...position(t.clientX, t.clientY)));
+        if (t) withView((view) => view.onTouchesEnded());
       };
       listen('touchend', end);
       listen('touchcancel', end);
@@ -188,7 +188,7 @@ export class LAppDelegate {
     listen('mouseup', (e) => {
       if (e.button !== 0) return;
       this.captured = false;
-      withView((view) => view.onTouchesEnded(...position(e.clientX, e.clientY)));
+      withView((view) => view.onTouchesEnded());
     });
   }
 }

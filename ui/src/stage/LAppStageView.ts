@@ -52,7 +52,7 @@ export class LAppStageView {
     LAppLive2DManager.getInstance().onDrag(viewX, viewY);
   }
 
-  onTouchesEnded(_x: number, _y: number): void {
+  onTouchesEnded(): void {
     const manager = LAppLive2DManager.getInstance();
     manager.onDrag(0, 0);
     if (Date.now() - this._pressTime > StageConfig.tapMaxMilliseconds) return;
