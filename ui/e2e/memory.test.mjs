@@ -14,7 +14,7 @@ before(async () => {
       await session.control.call('get_memories', { query: '', limit: 1 });
       return;
     } catch (error) {
-      if (Date.now() > deadline) throw new Error(`the service did not answer: ${error}`);
+      if (Date.now() > deadline) throw new Error(`the service did not answer: ${error}`, { cause: error });
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
   }
