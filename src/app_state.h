@@ -5,6 +5,8 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "windows/click_through.h"
+
 namespace velkora {
 
 class Shell;
@@ -22,6 +24,7 @@ struct AppState {
   std::shared_ptr<ServicePort> service_port = nullptr;
   std::shared_ptr<PythonProcessManager> python = nullptr;
   std::shared_ptr<WsLink> ws_link = nullptr;
+  ClickThrough click_through;  // of the character window
 };
 
 }  // namespace velkora
