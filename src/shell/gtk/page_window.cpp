@@ -347,7 +347,8 @@ void PageWindow::start_dragging() {
   gdouble y_root = 0;
   gdk_event_get_button(held_button_, &button);
   gdk_event_get_root_coords(held_button_, &x_root, &y_root);
-  dragging_ = true;
+  // A Wayland client never learns where the compositor puts it: nothing to remember there.
+  dragging_ = !on_wayland();
   gdk_window_begin_move_drag_for_device(
       surface, gdk_event_get_device(held_button_), static_cast<gint>(button),
       static_cast<gint>(x_root), static_cast<gint>(y_root), gdk_event_get_time(held_button_));
