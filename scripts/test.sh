@@ -35,8 +35,7 @@ VELKORA_EXE="$tests_build/velkora" VELKORA_SCREENSHOTS="$tests_build/desktop-scr
   /usr/bin/python3 -m pytest -q "$root/tests/desktop"
 
 echo "== Wayland tests (headless sway and weston)"
-VELKORA_EXE="$tests_build/velkora" VELKORA_SCREENSHOTS="$tests_build/desktop-screenshots" \
-  /usr/bin/python3 -m pytest -q "$root/tests/wayland"
+VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/wayland"
 
 echo "== Debian package (built, installed with dpkg, run as nobody, removed)"
 deb=$(bash "$root/scripts/package.sh" "$tests_build/package" | tail -n 1)

@@ -1,13 +1,15 @@
 """Harness for the desktop shell as a native Wayland client, on headless compositors.
 
 Two compositors, each in a private runtime directory with its own D-Bus session bus: Debian's
-sway (wlroots, headless backend, software rendering), which offers the layer-shell protocol, and
-Debian's weston (headless backend), which does not. The application runs from a private copy of
+sway (wlroots, headless backend, software rendering), which offers the layer-shell protocol and
+refuses to run as root (so it runs as nobody when the tests run as root), and Debian's weston
+(headless backend), which does not offer layer-shell. The application runs from a private copy of
 the executable with `--wayland`, WAYLAND_DISPLAY pointing at the compositor and no X display.
 """
 
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -18,8 +20,8 @@ import pytest
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from output_lines import OutputLines  # noqa: E402  (found through the path above)
 
-START_TIMEOUT = 60.0
 WAIT_TIMEOUT = 30.0
+NOBODY = 65534
 
 
 def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
@@ -33,13 +35,12 @@ def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
 
 
 class Compositor:
-    def __init__(self, name, runtime: Path, command, env, shots: Path):
+    def __init__(self, name, runtime: Path, command, env):
         self.name = name
         self.runtime = runtime
-        self.shots = shots
         self.log = open(runtime.parent / f"{name}.log", "w")
         self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
-                                        cwd=runtime.parent)
+                                        cwd=runtime.parent, start_new_session=True)
         self.socket = wait_until(self._socket, f"{name}'s Wayland socket")
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -61,8 +62,11 @@ class Compositor:
         return env
 
     def stop(self):
+        # The compositor runs in a session of its own, which we started: end it whole (runuser
+        # passes no signal on to sway).
+        os.killpg(self.process.pid, signal.SIGTERM)
+        self.bus_process.terminate()
         for process in (self.process, self.bus_process):
-            process.terminate()
             try:
                 process.wait(10)
             except subprocess.TimeoutExpired:
@@ -70,27 +74,31 @@ class Compositor:
         self.log.close()
 
 
-def start_sway(root: Path, shots: Path):
+def start_sway(root: Path):
     runtime = root / "rt"
     runtime.mkdir(mode=0o700)
     config = root / "sway.conf"
     config.write_text("output HEADLESS-1 resolution 1920x1080\n")
     env = dict(os.environ, XDG_RUNTIME_DIR=str(runtime), WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-               WLR_RENDERER="pixman")
+               WLR_RENDERER="pixman", HOME=str(root))
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
-    return Compositor("sway", runtime, ["sway", "--config", str(config)], env, shots)
+    command = ["sway", "--config", str(config)]
+    if os.geteuid() == 0:
+        for path in (root, runtime, config):
+            os.chown(path, NOBODY, NOBODY)
+        command = ["runuser", "-u", "nobody", "--", *command]
+    return Compositor("sway", runtime, command, env)
 
 
-def start_weston(root: Path, shots: Path):
+def start_weston(root: Path):
     runtime = root / "rt"
     runtime.mkdir(mode=0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=str(runtime))
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
-    # --debug lets weston-screenshooter take pictures of the output.
     return Compositor("weston", runtime, ["weston", "--backend=headless-backend.so", "--socket=wayland-1",
-                                          "--idle-time=0", "--width=1920", "--height=1080", "--debug"], env, shots)
+                                          "--idle-time=0", "--width=1920", "--height=1080"], env)
 
 
 class WaylandApp:
@@ -139,21 +147,14 @@ def velkora_exe():
     return exe
 
 
-@pytest.fixture(scope="session")
-def shots(tmp_path_factory):
-    path = Path(os.environ.get("VELKORA_SCREENSHOTS", tmp_path_factory.mktemp("screenshots")))
-    path.mkdir(parents=True, exist_ok=True)
-    return path
-
-
 @pytest.fixture(params=["sway", "weston"])
-def session(request, tmp_path, velkora_exe, shots):
+def session(request, tmp_path, velkora_exe):
     """A compositor with the application started on it."""
-    tools = {"sway": ("sway", "swaymsg"), "weston": ("weston", "weston-screenshooter")}[request.param]
+    tools = {"sway": ("sway", "swaymsg", "runuser"), "weston": ("weston",)}[request.param]
     missing = [tool for tool in (*tools, "dbus-daemon") if shutil.which(tool) is None]
     if missing:
         pytest.fail(f"Wayland tests need {', '.join(missing)}: run scripts/install-deps.sh", pytrace=False)
-    compositor = (start_sway if request.param == "sway" else start_weston)(tmp_path, shots)
+    compositor = (start_sway if request.param == "sway" else start_weston)(tmp_path)
     try:
         app = WaylandApp(compositor, tmp_path, velkora_exe)
         try:

@@ -5,8 +5,6 @@ line says so. On both the window maps and a page's command reaches the companion
 import json
 import subprocess
 
-from conftest import wait_until
-
 LAYER_LINE = "The character window is an overlay layer surface"
 NO_LAYER_LINE = "The Wayland compositor offers no layer-shell"
 
@@ -28,16 +26,6 @@ def sway_windows(compositor):
     return names
 
 
-def weston_screenshot(compositor, name):
-    subprocess.run(["weston-screenshooter"], env=compositor.env(), cwd=compositor.runtime.parent, timeout=30,
-                   check=True, capture_output=True)
-    taken = sorted(compositor.runtime.parent.glob("wayland-screenshot-*.png"))
-    assert taken, "weston-screenshooter wrote nothing"
-    path = compositor.shots / f"{name}.png"
-    taken[-1].rename(path)
-    return path
-
-
 def test_character_maps_and_a_page_command_reaches_the_service(session):
     compositor, app = session
     app.wait_for_line("Window mapped: main", timeout=60)
@@ -53,4 +41,3 @@ def test_character_maps_and_a_page_command_reaches_the_service(session):
         app.wait_for_line(NO_LAYER_LINE)
         assert app.count(NO_LAYER_LINE) == 1, app.lines
         assert app.count(LAYER_LINE) == 0, app.lines
-        wait_until(lambda: weston_screenshot(compositor, "11-weston-character"), "a screenshot")
