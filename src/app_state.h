@@ -24,7 +24,7 @@ struct AppState {
   std::shared_ptr<ServicePort> service_port = nullptr;
   std::shared_ptr<PythonProcessManager> python = nullptr;
   std::shared_ptr<WsLink> ws_link = nullptr;
-  ClickThrough click_through;  // of the character window
+  ClickThrough click_through{};  // of the character window
 };
 
 }  // namespace velkora
