@@ -72,7 +72,7 @@ Result<std::int64_t> save_character_record(AppState& app,
   record.character_place = previous.character_place;
   auto id = store.save(record);
   if (!id) return id;
-  app.click_through.set_enabled(app.shell, record.click_through);
+  app.click_through->set_enabled(app.shell, record.click_through);
   if (record.start_with_desktop != previous.start_with_desktop) {
     if (auto written = write_autostart(record.start_with_desktop); !written)
       log_error_line("Cannot update the autostart entry: " + written.error());
@@ -82,7 +82,7 @@ Result<std::int64_t> save_character_record(AppState& app,
 
 void apply_stored_click_through(AppState& app) {
   if (auto record = stored_record(app))
-    app.click_through.set_enabled(app.shell, record->click_through);
+    app.click_through->set_enabled(app.shell, record->click_through);
 }
 
 }  // namespace velkora

@@ -85,7 +85,7 @@ CommandResult set_input_region_command(const CommandContext& ctx) {
   auto region = ctx.args.get("rects", read_region);
   if (!region) return region.take_error();
   if (ctx.window_label == main_window_label)
-    ctx.app.click_through.report(ctx.app.shell, std::move(region).value());
+    ctx.app.click_through->report(ctx.app.shell, std::move(region).value());
   return nlohmann::ordered_json(nullptr);
 }
 
