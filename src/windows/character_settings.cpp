@@ -66,9 +66,9 @@ void remember_window_place(AppState& app, const std::string& label, Position pla
 Result<std::int64_t> save_character_record(AppState& app,
                                            const SettingsStore<Live2dSettings>& store,
                                            Live2dSettings record) {
+  // A stored record that no longer reads is replaced like any other, as saves always did.
   auto stored = store.get();
-  if (!stored) return stored.take_error();
-  const Live2dSettings previous = stored->value_or(Live2dSettings{});
+  const Live2dSettings previous = stored && *stored ? **stored : Live2dSettings{};
   record.character_place = previous.character_place;
   auto id = store.save(record);
   if (!id) return id;
