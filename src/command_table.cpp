@@ -5,6 +5,7 @@
 
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
+#include "python_bridge/memory_commands.h"
 #include "python_bridge/service_commands.h"
 #include "websocket/ws_commands.h"
 #include "windows/python_backend_commands.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 29> commands{{
+constexpr std::array<Command, 37> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -29,6 +30,14 @@ constexpr std::array<Command, 29> commands{{
     {"set_setting", task, set_setting_command},
     {"sync_all_settings", task, sync_all_settings_command},
     {"chat", task, chat_command},
+    {"get_memories", task, get_memories_command},
+    {"add_memory", task, add_memory_command},
+    {"update_memory", task, update_memory_command},
+    {"delete_memory", task, delete_memory_command},
+    {"forget_memories", task, forget_memories_command},
+    {"export_memories", task, export_memories_command},
+    {"get_memory_settings", task, get_memory_settings_command},
+    {"set_memory_settings", task, set_memory_settings_command},
     {"start_python_backend", task, start_python_backend_command},
     {"stop_python_backend", task, stop_python_backend_command},
     {"get_backend_status", CommandThread::ui, get_backend_status_command},

@@ -4,10 +4,12 @@ from pathlib import Path
 
 import pytest
 
-from fake_model import FakeModel
-from service_process import SERVICE_SOURCE, SYSTEM_PYTHON, RunningService, copy_service, start_service_in
+# The pure helpers (sentence splitting) are tested in-process too, and the fake model knows the
+# service's instructions for its background requests.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-sys.path.insert(0, str(SERVICE_SOURCE))  # the pure helpers (sentence splitting) are tested in-process too
+from fake_model import FakeModel  # noqa: E402
+from service_process import SYSTEM_PYTHON, RunningService, copy_service, start_service_in  # noqa: E402
 
 
 @pytest.fixture
@@ -47,6 +49,7 @@ def fake_model_server():
 
 @pytest.fixture
 def fake_model(fake_model_server: FakeModel) -> FakeModel:
-    fake_model_server.received.clear()
+    fake_model_server.clear()
     fake_model_server.answer_with()
+    fake_model_server.answer_background_with()
     return fake_model_server

@@ -1,5 +1,8 @@
 """A fake language-model service speaking both OpenAI's and Ollama's chat APIs, on 127.0.0.1 with an
-ephemeral port, run on a thread of its own so tests can drive the real service synchronously."""
+ephemeral port, run on a thread of its own so tests can drive the real service synchronously.
+
+The service's background requests (memory extraction, summaries) are told apart by their
+instructions, kept in lists of their own and answered with what the test prepared for them."""
 import asyncio
 import json
 import socket
@@ -8,8 +11,15 @@ from dataclasses import dataclass
 
 from aiohttp import web
 
+from velkora_service.conversation_summary import SUMMARY_INSTRUCTIONS
+from velkora_service.memory_learning import EXTRACTION_INSTRUCTIONS
+
 OPENAI_PATH = "/v1/chat/completions"
 OLLAMA_PATH = "/api/chat"
+EMBEDDINGS_PATH = "/v1/embeddings"
+EMBEDDING_MODEL = "fake-embedder"  # any other model name is answered 404
+# The fake embedding: one dimension per topic, 1 when the text touches it.
+EMBEDDING_TOPICS = (("猫", "狗", "宠物", "动物"), ("茶", "咖啡", "饮料"), ("面试", "工作", "同事"))
 
 
 @dataclass
@@ -21,8 +31,12 @@ class Received:
 
 class FakeModel:
     def __init__(self):
-        self.received: list[Received] = []
+        self.received: list[Received] = []  # chat requests
+        self.extractions: list[Received] = []
+        self.summaries: list[Received] = []
+        self.embeddings: list[Received] = []
         self.answer_with()
+        self.answer_background_with()
         self._loop = asyncio.new_event_loop()
         self._socket = socket.create_server(("127.0.0.1", 0))
         self.port = self._socket.getsockname()[1]
@@ -31,6 +45,14 @@ class FakeModel:
     def answer_with(self, reply: str = "好的。", status: int = 200, body: bytes | None = None, delay: float = 0.0):
         """What the next requests get: `reply` in the platform's format, or exactly `body`, after `delay` s."""
         self.reply, self.status, self.body, self.delay = reply, status, body, delay
+
+    def answer_background_with(self, extraction: str = '{"items": []}', summary: str = "摘要。", delay: float = 0.0):
+        """What memory extraction and summary requests get (as the reply text), after `delay` s."""
+        self.extraction, self.summary, self.background_delay = extraction, summary, delay
+
+    def clear(self) -> None:
+        for requests in (self.received, self.extractions, self.summaries, self.embeddings):
+            requests.clear()
 
     def base_url(self, platform: str) -> str:
         return f"http://127.0.0.1:{self.port}" + ("/v1" if platform == "openai" else "")
@@ -57,17 +79,38 @@ class FakeModel:
         app = web.Application()
         app.router.add_post(OPENAI_PATH, self._answer)
         app.router.add_post(OLLAMA_PATH, self._answer)
+        app.router.add_post(EMBEDDINGS_PATH, self._embed)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
 
     async def _answer(self, request: web.Request) -> web.Response:
-        self.received.append(Received(request.path, dict(request.headers), await request.json()))
+        received = Received(request.path, dict(request.headers), await request.json())
+        instructions = received.body["messages"][0]["content"]
+        if instructions in (EXTRACTION_INSTRUCTIONS, SUMMARY_INSTRUCTIONS):
+            is_extraction = instructions == EXTRACTION_INSTRUCTIONS
+            (self.extractions if is_extraction else self.summaries).append(received)
+            await asyncio.sleep(self.background_delay)
+            return self._reply(request.path, 200, self.extraction if is_extraction else self.summary)
+        self.received.append(received)
         await asyncio.sleep(self.delay)
         if self.body is not None:
             return web.Response(status=self.status, body=self.body, content_type="application/json")
-        if request.path == OPENAI_PATH:
-            answer = {"id": "fake", "choices": [{"index": 0, "message": {"role": "assistant", "content": self.reply}}]}
+        return self._reply(request.path, self.status, self.reply)
+
+    async def _embed(self, request: web.Request) -> web.Response:
+        received = Received(request.path, dict(request.headers), await request.json())
+        self.embeddings.append(received)
+        if received.body["model"] != EMBEDDING_MODEL:
+            return web.json_response({"error": {"message": "model not found"}}, status=404)
+        vectors = [[0.01 + any(word in text for word in topic) for topic in EMBEDDING_TOPICS]
+                   for text in received.body["input"]]
+        return web.json_response({"data": [{"index": n, "embedding": v} for n, v in enumerate(vectors)]})
+
+    @staticmethod
+    def _reply(path: str, status: int, text: str) -> web.Response:
+        if path == OPENAI_PATH:
+            answer = {"id": "fake", "choices": [{"index": 0, "message": {"role": "assistant", "content": text}}]}
         else:
-            answer = {"model": "fake", "message": {"role": "assistant", "content": self.reply}, "done": True}
-        return web.Response(status=self.status, text=json.dumps(answer), content_type="application/json")
+            answer = {"model": "fake", "message": {"role": "assistant", "content": text}, "done": True}
+        return web.Response(status=status, text=json.dumps(answer), content_type="application/json")

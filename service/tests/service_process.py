@@ -84,6 +84,17 @@ def start_service_in(bin_dir: Path, python: str = SYSTEM_PYTHON, **env: str) -> 
     return service
 
 
+def wait_for(condition, what: str, seconds: float = 10):
+    """Polls `condition` until it returns something true, which is returned; fails naming `what`."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError(f"no {what} within {seconds} s")
+
+
 def wait_until_accepting(process: subprocess.Popen, port: int, seconds: float = 10) -> None:
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:

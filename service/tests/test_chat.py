@@ -6,13 +6,17 @@ import pytest
 
 from fake_model import OLLAMA_PATH, OPENAI_PATH
 from payloads import API_KEY, SYSTEM_PROMPT, chat_body
-from service_process import free_port
+from service_process import free_port, wait_for
+from velkora_service.conversation_summary import SECTION_START as SUMMARY_START
 
 PLATFORMS = ["openai", "ollama"]
 
 
-def system_message() -> dict:
-    return {"role": "system", "content": SYSTEM_PROMPT}
+def conversation(body: dict) -> list[dict]:
+    """The messages after the system prompt, which must start with the user's own prompt."""
+    system, *rest = body["messages"]
+    assert system["role"] == "system" and system["content"].startswith(SYSTEM_PROMPT), system
+    return rest
 
 
 def user(text: str) -> dict:
@@ -41,7 +45,7 @@ def test_sends_system_prompt_history_and_message_in_the_platform_format(start_se
     first, second = fake_model.received
     assert first.path == second.path == (OPENAI_PATH if platform == "openai" else OLLAMA_PATH)
     assert second.body["model"] == "fake-model"
-    assert second.body["messages"] == [system_message(), user("你好"), assistant("你好呀！"), user("你叫什么？")]
+    assert conversation(second.body) == [user("你好"), assistant("你好呀！"), user("你叫什么？")]
     if platform == "openai":
         assert second.headers["Authorization"] == f"Bearer {API_KEY}"
         assert "stream" not in second.body
@@ -49,20 +53,40 @@ def test_sends_system_prompt_history_and_message_in_the_platform_format(start_se
         assert second.body["stream"] is False
 
 
-def test_history_is_bounded_and_survives_a_restart(start_service, fake_model, bin_dir):
+def exchanges(n: int) -> list[dict]:
+    return [user(f"问题{n}"), assistant(f"回答{n}。")]
+
+
+def test_older_turns_are_folded_into_a_summary_sent_with_the_recent_ones(start_service, fake_model, bin_dir):
+    """Window 20 messages; once 8 more have left it they are summarised and deleted, not before."""
     service = start_service()
-    for n in range(1, 12):
+    fake_model.answer_background_with(summary="用户问过问题1到问题4。")
+    for n in range(1, 14):
         fake_model.answer_with(reply=f"回答{n}。")
         assert chat(service, fake_model, "ollama", f"问题{n}")[0] == 200
+    # 26 messages: 6 outside the window are still sent as they are, none folded yet.
+    assert conversation(fake_model.received[-1].body)[:2] == exchanges(1)
+    fake_model.answer_with(reply="回答14。")
+    assert chat(service, fake_model, "ollama", "问题14")[0] == 200
+    wait_for(lambda: fake_model.summaries, "a summary request")
+    folded = fake_model.summaries[0].body["messages"][1]["content"]
+    assert all(f"问题{n}" in folded for n in range(1, 5)) and "问题5" not in folded
+    db_path = bin_dir / "chat_history.db"
+    wait_for(lambda: _count_messages(db_path) == 20, "the folded messages to be deleted")
     service.process.kill()  # as the core ends it: no chance to tidy up
     service.process.wait()
 
     restarted = start_service()
-    assert chat(restarted, fake_model, "ollama", "问题12")[0] == 200
-    remembered = [message for n in range(2, 12) for message in (user(f"问题{n}"), assistant(f"回答{n}。"))]
-    assert fake_model.received[-1].body["messages"] == [system_message(), *remembered, user("问题12")]
-    with closing(sqlite3.connect(bin_dir / "chat_history.db")) as db:
-        assert db.execute("SELECT count(*) FROM messages").fetchone() == (20,)  # the file stays bounded too
+    assert chat(restarted, fake_model, "ollama", "问题15")[0] == 200
+    body = fake_model.received[-1].body
+    assert f"{SUMMARY_START}\n用户问过问题1到问题4。" in body["messages"][0]["content"]
+    recent = [message for n in range(5, 15) for message in exchanges(n)]
+    assert conversation(body) == [*recent, user("问题15")]
+
+
+def _count_messages(db_path) -> int:
+    with closing(sqlite3.connect(db_path)) as db:
+        return db.execute("SELECT count(*) FROM messages").fetchone()[0]
 
 
 def test_only_answered_messages_are_remembered(start_service, fake_model):
@@ -71,7 +95,7 @@ def test_only_answered_messages_are_remembered(start_service, fake_model):
     assert chat(service, fake_model, "openai", "没有回答的问题")[0] == 502
     fake_model.answer_with(reply="在的。")
     assert chat(service, fake_model, "openai", "你在吗？")[0] == 200
-    assert fake_model.received[-1].body["messages"] == [system_message(), user("你在吗？")]
+    assert conversation(fake_model.received[-1].body) == [user("你在吗？")]
 
 
 UPSTREAM_FAILURES = {
@@ -126,3 +150,12 @@ def test_refuses_unusable_requests_without_calling_the_model(shared_service, fak
 def test_refuses_a_body_that_is_not_a_request(shared_service, body):
     status, text = shared_service.post("/chat", body)
     assert status == 400 and "JSON" in text
+
+
+def test_mood_tags_are_neither_answered_nor_remembered(start_service, fake_model):
+    service = start_service()
+    fake_model.answer_with(reply="[happy]你好呀！[shy]见到你真好。")
+    status, text = chat(service, fake_model, "openai", "你好")
+    assert (status, json.loads(text)) == (200, {"reply": "你好呀！见到你真好。"})
+    chat(service, fake_model, "openai", "再见")
+    assert fake_model.received[-1].body["messages"][-2] == assistant("你好呀！见到你真好。")

@@ -41,10 +41,14 @@ async def post(service, path: str, body: dict) -> int:
     return status
 
 
-async def next_event(socket) -> dict:
-    message = await socket.receive(timeout=20)
-    assert message.type == aiohttp.WSMsgType.TEXT, message
-    return json.loads(message.data)
+async def next_event(socket, moods: bool = False) -> dict:
+    """The next event; mood events are passed over unless `moods`."""
+    while True:
+        message = await socket.receive(timeout=20)
+        assert message.type == aiohttp.WSMsgType.TEXT, message
+        event = json.loads(message.data)
+        if moods or event["type"] != "mood":
+            return event
 
 
 async def assert_quiet(socket) -> None:
@@ -56,18 +60,21 @@ def is_mp3(data: bytes) -> bool:
     return data.startswith(b"ID3") or (data[0] == 0xFF and data[1] & 0xE0 == 0xE0)
 
 
-def test_chat_pushes_each_sentence_then_the_whole_reply_to_every_client(start_service, fake_model):
+def test_chat_pushes_each_sentence_with_its_mood_then_the_whole_reply_to_every_client(start_service, fake_model):
     service = start_service()
+    fake_model.answer_with(reply="[happy]你好！今天天气不错。[thinking]Let's go out.")
     reply = "你好！今天天气不错。Let's go out."
-    fake_model.answer_with(reply=reply)
 
     async def scenario():
         async with listening(service, clients=2) as sockets:
             assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
             for socket in sockets:
-                assert [await next_event(socket) for _ in range(4)] == [
+                assert [await next_event(socket, moods=True) for _ in range(7)] == [
+                    {"type": "mood", "name": "happy", "text": "你好！"},
                     {"type": "assistant_chunk", "text": "你好！"},
+                    {"type": "mood", "name": "happy", "text": "今天天气不错。"},
                     {"type": "assistant_chunk", "text": "今天天气不错。"},
+                    {"type": "mood", "name": "thinking", "text": "Let's go out."},
                     {"type": "assistant_chunk", "text": "Let's go out."},
                     {"type": "assistant_text", "text": reply},
                 ]
@@ -166,3 +173,30 @@ def test_without_any_speech_engine_replies_stay_text_and_it_is_said_once(start_s
 
     asyncio.run(scenario())
     assert service.log().count("No speech engine can run") == 1
+
+
+@needs_offline_voice
+def test_an_interrupt_drops_the_rest_of_the_reply_and_the_next_one_speaks(start_service, fake_model):
+    service = start_service()
+    assert service.post("/set_setting", voice_settings(tts_engine="espeak-ng"))[0] == 200
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            fake_model.answer_with(reply="[happy]一。二。三。")
+            assert await post(service, "/chat", chat_body(fake_model, "ollama")) == 200
+            while (first := await next_event(socket))["type"] != "tts_audio":
+                pass
+            assert first["data"] == {"reply": 1, "mood": "happy", "last": False}
+            for _round in range(3):  # however often: nothing of the old reply comes back
+                await socket.send_str('{"type":"interrupt"}')
+                await socket.send_str('{"type":"tts_done"}')
+            await assert_quiet(socket)
+
+            fake_model.answer_with(reply="[sad]好吧。")
+            assert await post(service, "/chat", chat_body(fake_model, "ollama")) == 200
+            while (clip := await next_event(socket))["type"] != "tts_audio":
+                pass
+            assert (clip["text"], clip["data"]) == ("好吧。", {"reply": 2, "mood": "sad", "last": True})
+
+    asyncio.run(scenario())
+    assert "Interrupted: 1 reply(s) no longer spoken" in service.log()

@@ -1,16 +1,22 @@
-"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, GET /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, GET /ws, behind the local-only guard."""
 import logging
 
 from aiohttp import web
 
 from .chat import ChatError, ChatService, parse_chat_request
-from .config import ServiceConfig
-from .events import EventHub, compact_json
+from .companion_memory import CompanionMemory
+from .config import FOLD_BATCH, HISTORY_WINDOW, ServiceConfig
+from .events import EventHub
 from .guard import local_only
 from .history_store import HistoryStore
+from .http_json import json_answer, json_body
+from .memory_routes import memory_routes
+from .memory_store import MemoryStore
+from .model_client import ModelClient
 from .settings import SettingsError, SettingsState
 from .speech import SpeechEngines
 from .speech_player import SpeechPlayer
+from .sqlite_worker import SqliteWorker
 from .voice_input import VoiceInput
 
 log = logging.getLogger("velkora.app")
@@ -18,27 +24,25 @@ log = logging.getLogger("velkora.app")
 SET_SETTING_SHAPE = '请求体应为 JSON 对象 {"key": 字符串, "value": 字符串（设置记录的 JSON 文本）}'
 
 
-async def _json_body(request: web.Request) -> object:
-    try:
-        return await request.json()
-    except ValueError:
-        raise web.HTTPBadRequest(text="请求体不是有效的 JSON") from None
-
-
 def _result(success: bool, message: str) -> web.Response:
-    return web.json_response({"success": success, "message": message, "data": None}, dumps=compact_json)
+    return json_answer({"success": success, "message": message, "data": None})
 
 
-def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
+def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     settings = SettingsState()
     hub = EventHub()
     engines = SpeechEngines()
     speaker = SpeechPlayer(hub, settings, engines, config.tts_done_timeout_seconds)
-    chat = ChatService(history, hub, speaker, config.llm_timeout_seconds)
+    history = HistoryStore(database, HISTORY_WINDOW, FOLD_BATCH)
+    memories = MemoryStore(database)
+    client = ModelClient(config.llm_timeout_seconds)
+    memory = CompanionMemory(memories, history, client)
+    chat = ChatService(history, memory, client, hub, speaker)
+    hub.on_interrupt = speaker.interrupt
     voice_input = VoiceInput(config.service_dir)
 
     async def set_setting(request: web.Request) -> web.Response:
-        body = await _json_body(request)
+        body = await json_body(request)
         if not (isinstance(body, dict) and isinstance(body.get("key"), str) and isinstance(body.get("value"), str)):
             return web.Response(status=400, text=SET_SETTING_SHAPE)
         key = body["key"]
@@ -57,13 +61,14 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
 
     async def chat_reply(request: web.Request) -> web.Response:
         try:
-            reply = await chat.reply(parse_chat_request(await _json_body(request)))
+            reply = await chat.reply(parse_chat_request(await json_body(request)))
         except ChatError as error:
             return web.Response(status=error.status, text=error.text)
-        return web.json_response({"reply": reply}, dumps=compact_json)
+        return json_answer({"reply": reply})
 
     async def on_startup(_app: web.Application) -> None:
-        await chat.start()
+        await client.start()
+        memory.start()
         speaker.start()
 
     async def on_shutdown(_app: web.Application) -> None:
@@ -71,11 +76,13 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
 
     async def on_cleanup(_app: web.Application) -> None:
         await speaker.stop()
-        await chat.close()
+        await memory.stop()
+        await client.close()
 
     app = web.Application(middlewares=[local_only(config.port)])
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
+    app.router.add_routes(memory_routes(memories))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)

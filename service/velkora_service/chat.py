@@ -1,22 +1,24 @@
-"""A typed message in, the companion's reply out: adds the remembered conversation, asks the chosen
-model service, remembers the exchange, and pushes the reply to the pages as text and speech."""
+"""A typed message in, the companion's reply out: adds what is remembered (memory items, a summary
+of older talk, the recent turns), asks the chosen model service, remembers the exchange, pushes the
+reply to the pages as text and speech, and leaves learning from it to the background."""
 import logging
 import sqlite3
-from dataclasses import dataclass, field
+import time
+from dataclasses import dataclass
 
-import aiohttp
 from yarl import URL
 
-from . import llm_ollama, llm_openai
+from .companion_memory import CompanionMemory
 from .events import EventHub
 from .history_store import HistoryStore
 from .llm_http import UpstreamError
-from .sentences import split_sentences
+from .model_client import PLATFORMS, ModelClient, ModelLink
+from .moods import PROMPT as MOOD_PROMPT
+from .moods import MoodedReply, read_moods
 from .speech_player import SpeechPlayer
 
 log = logging.getLogger("velkora.chat")
 
-PLATFORMS = {"openai": llm_openai.complete, "ollama": llm_ollama.complete}
 REQUEST_FIELDS = ("message", "platform", "model", "base_url", "api_key", "system_prompt")
 
 
@@ -32,10 +34,7 @@ class ChatError(Exception):
 @dataclass(frozen=True)
 class ChatRequest:
     message: str
-    platform: str
-    model: str
-    base_url: str
-    api_key: str = field(repr=False)
+    link: ModelLink
     system_prompt: str
 
 
@@ -45,19 +44,21 @@ def parse_chat_request(body: object) -> ChatRequest:
     for name in REQUEST_FIELDS:
         if not isinstance(body.get(name), str):
             raise ChatError(400, f"请求缺少字符串字段 {name}")
-    return ChatRequest(**{name: body[name] for name in REQUEST_FIELDS})
+    link = ModelLink(body["platform"], body["base_url"], body["model"], body["api_key"])
+    return ChatRequest(body["message"], link, body["system_prompt"])
 
 
 def check_usable(request: ChatRequest) -> None:
     """Refuses, with what to fix, a request that cannot reach any model."""
-    if request.platform not in PLATFORMS:
-        raise ChatError(400, f"不支持的 AI 平台“{request.platform}”：请在 AI 设置中选择 openai 或 ollama")
+    link = request.link
+    if link.platform not in PLATFORMS:
+        raise ChatError(400, f"不支持的 AI 平台“{link.platform}”：请在 AI 设置中选择 openai 或 ollama")
     if not request.message.strip():
         raise ChatError(400, "消息是空的，请输入要说的话")
-    if not request.model.strip():
+    if not link.model.strip():
         raise ChatError(400, "还没有设置模型名称，请在 AI 设置中填写")
     try:
-        address = URL(request.base_url)
+        address = URL(link.base_url)
     except ValueError:
         address = None
     if address is None or address.scheme not in ("http", "https") or not address.host:
@@ -67,7 +68,7 @@ def check_usable(request: ChatRequest) -> None:
 
 
 def build_messages(system_prompt: str, history: list[dict], message: str) -> list[dict]:
-    system = [{"role": "system", "content": system_prompt}] if system_prompt else []
+    system = [{"role": "system", "content": f"{system_prompt}\n\n{MOOD_PROMPT}" if system_prompt else MOOD_PROMPT}]
     return [*system, *history, {"role": "user", "content": message}]
 
 
@@ -77,53 +78,56 @@ def without_secret(text: str, secret: str) -> str:
 
 
 class ChatService:
-    def __init__(self, history: HistoryStore, hub: EventHub, speaker: SpeechPlayer, timeout_seconds: float):
+    def __init__(self, history: HistoryStore, memory: CompanionMemory, client: ModelClient, hub: EventHub,
+                 speaker: SpeechPlayer):
         self._history = history
+        self._memory = memory
+        self._client = client
         self._hub = hub
         self._speaker = speaker
-        self._timeout_seconds = timeout_seconds
-        self._session: aiohttp.ClientSession | None = None
-
-    async def start(self) -> None:
-        # No proxy from the environment: a local Ollama must never be sent through one.
-        self._session = aiohttp.ClientSession(trust_env=False)
-
-    async def close(self) -> None:
-        if self._session:
-            await self._session.close()
 
     async def reply(self, request: ChatRequest) -> str:
         """The model's reply; raises ChatError. Only an answered message is remembered."""
         check_usable(request)
+        link = request.link
         try:
-            history = await self._history.recent()
+            conversation = await self._history.recent()
+            recall_started = time.perf_counter()
+            system_prompt, recalled = await self._memory.system_prompt(
+                request.system_prompt, request.message, link, conversation.summary
+            )
+            recall_ms = (time.perf_counter() - recall_started) * 1000
         except sqlite3.Error as error:
             raise ChatError(500, f"聊天记录无法读取（{self._history.path.name}）：{error}") from None
-        messages = build_messages(request.system_prompt, history, request.message)
+        messages = build_messages(system_prompt, conversation.messages, request.message)
         try:
-            reply = await PLATFORMS[request.platform](
-                self._session, request.base_url, request.model, request.api_key, messages, self._timeout_seconds
-            )
+            reply = await self._client.complete(link, messages)
         except UpstreamError as error:
-            text = without_secret(error.text, request.api_key)
-            log.warning("Chat via %s (%s) failed with %d: %s", request.platform, request.model, error.status, text)
+            text = without_secret(error.text, link.api_key)
+            log.warning("Chat via %s (%s) failed with %d: %s", link.platform, link.model, error.status, text)
             raise ChatError(error.status, text) from None
-        if not reply.strip():
+        mooded = read_moods(reply)
+        reply = mooded.text
+        if not reply:
             raise ChatError(502, "AI 服务返回了空的回答，请重试或换一个模型")
         log.info(
-            "Chat via %s (%s): %d characters in, %d out, %d remembered messages sent",
-            request.platform, request.model, len(request.message), len(reply), len(history),
+            "Chat via %s (%s): %d characters in, %d out, %d recent messages and %d memory items sent "
+            "(recall took %.2f ms)",
+            link.platform, link.model, len(request.message), len(reply), len(conversation.messages), recalled,
+            recall_ms,
         )
         try:
             await self._history.append_exchange(request.message, reply)
         except sqlite3.Error as error:  # the reply is still good: show it, and say why it will be forgotten
             log.error("Could not remember this exchange in %s: %s", self._history.path, error)
-        self._publish(reply)
+        else:
+            self._memory.after_exchange(link, request.message, reply)
+        self._publish(mooded)
         return reply
 
-    def _publish(self, reply: str) -> None:
-        sentences = split_sentences(reply)
-        for sentence in sentences:
-            self._hub.broadcast({"type": "assistant_chunk", "text": sentence})
-        self._hub.broadcast({"type": "assistant_text", "text": reply})
-        self._speaker.speak(sentences)
+    def _publish(self, reply: MoodedReply) -> None:
+        for sentence in reply.sentences:
+            self._hub.broadcast({"type": "mood", "name": sentence.mood, "text": sentence.text})
+            self._hub.broadcast({"type": "assistant_chunk", "text": sentence.text})
+        self._hub.broadcast({"type": "assistant_text", "text": reply.text})
+        self._speaker.speak(list(reply.sentences))

@@ -6,7 +6,8 @@ from pathlib import Path
 
 HISTORY_FILE_NAME = "chat_history.db"
 DEFAULT_LLM_TIMEOUT_SECONDS = 25.0  # the core gives each request 30 s; leave it room to answer our error
-HISTORY_LIMIT = 20  # messages remembered and sent upstream: ten exchanges
+HISTORY_WINDOW = 20  # recent messages sent upstream as they are: ten exchanges
+FOLD_BATCH = 8  # older messages folded into the summary at once (until then they are sent too)
 
 
 class ConfigError(ValueError):

@@ -1,4 +1,4 @@
-"""The WebSocket hub at /ws: pushes events to every connected client and hears their tts_done.
+"""The WebSocket hub at /ws: pushes events to every connected client and hears their tts_done and interrupt.
 
 Each client has its own outbox and writer task, so broadcasting never waits for a slow reader and
 every client sees events in the order they were broadcast.
@@ -6,6 +6,7 @@ every client sees events in the order they were broadcast.
 import asyncio
 import json
 import logging
+from collections.abc import Callable
 
 from aiohttp import WSMsgType, web
 
@@ -22,6 +23,7 @@ class EventHub:
         self._outboxes: set[asyncio.Queue] = set()
         self._sockets: set[web.WebSocketResponse] = set()
         self._tts_done = asyncio.Event()
+        self.on_interrupt: Callable[[], None] = lambda: None  # the page asked to stop speaking
 
     @property
     def client_count(self) -> int:
@@ -87,5 +89,7 @@ class EventHub:
         kind = message.get("type") if isinstance(message, dict) else None
         if kind == "tts_done":
             self._tts_done.set()
+        elif kind == "interrupt":
+            self.on_interrupt()
         else:
             log.debug("Ignored a WebSocket message of type %r", kind)

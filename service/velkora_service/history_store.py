@@ -1,77 +1,99 @@
-"""The conversation so far, kept in a small SQLite file so the companion remembers across restarts.
+"""The conversation so far, kept in SQLite so the companion remembers across restarts.
 
-One conversation only, bounded to the newest `limit` messages. SQLite calls block, so they all run
-on one worker thread that owns the single connection (no locking needed, calls run in order).
+One conversation only. The newest `window` messages go to the model as they are; older ones are
+folded into a running summary (by the model, in the background) and then deleted. Until a fold
+succeeds, up to `fold_batch` more messages are sent as they are, so nothing said drops out of view.
 """
-import asyncio
 import sqlite3
-from concurrent.futures import ThreadPoolExecutor
-from pathlib import Path
+from dataclasses import dataclass
 
-_SCHEMA = """
+from .sqlite_worker import SqliteWorker
+
+SCHEMA = """
 CREATE TABLE IF NOT EXISTS messages (
     id         INTEGER PRIMARY KEY AUTOINCREMENT,
     role       TEXT NOT NULL CHECK (role IN ('user', 'assistant')),
     content    TEXT NOT NULL,
     created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
-)
+);
+CREATE TABLE IF NOT EXISTS summary (
+    id         INTEGER PRIMARY KEY CHECK (id = 1),
+    text       TEXT NOT NULL,
+    updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
 """
 
 
+@dataclass(frozen=True)
+class Conversation:
+    summary: str  # "" until older talk has been folded
+    messages: list[dict]  # oldest first, as {"role", "content"} ready to send upstream
+
+
+@dataclass(frozen=True)
+class Fold:
+    """Messages that fell out of the window, to be folded into `summary`."""
+
+    summary: str
+    messages: list[dict]
+    through_id: int
+
+
 class HistoryStore:
-    def __init__(self, path: Path, limit: int):
-        self.path = path
-        self.limit = limit
-        self._worker = ThreadPoolExecutor(max_workers=1, thread_name_prefix="history")
-        self._db: sqlite3.Connection | None = None
+    def __init__(self, database: SqliteWorker, window: int, fold_batch: int):
+        self.path = database.path
+        self.window = window
+        self.fold_batch = fold_batch
+        self._database = database
 
-    def open(self) -> None:
-        """Opens or creates the file and table; raises sqlite3.Error when the file is unusable."""
-        self._worker.submit(self._open).result()
-
-    def close(self) -> None:
-        self._worker.submit(self._close).result()
-        self._worker.shutdown()
-
-    async def recent(self) -> list[dict]:
-        """The newest messages, oldest first, as {"role", "content"} ready to send upstream."""
-        return await asyncio.get_running_loop().run_in_executor(self._worker, self._recent)
+    async def recent(self) -> Conversation:
+        return await self._database.call(self._recent)
 
     async def append_exchange(self, user_text: str, reply: str) -> None:
-        """Stores one answered message and its reply together, then forgets what falls past the limit."""
-        await asyncio.get_running_loop().run_in_executor(self._worker, self._append_exchange, user_text, reply)
+        """Stores one answered message and its reply together."""
+        await self._database.call(self._append_exchange, user_text, reply)
 
-    def _open(self) -> None:
-        db = sqlite3.connect(self.path)
-        try:
-            # WAL without a sync per commit: a killed process loses nothing (only a power cut could drop
-            # the last exchanges), and a chat answer does not wait ~20 ms for the disk.
-            db.execute("PRAGMA journal_mode=WAL")
-            db.execute("PRAGMA synchronous=NORMAL")
-            with db:
-                db.execute(_SCHEMA)
-        except sqlite3.Error:
-            db.close()
-            raise
-        self._db = db
+    async def pending_fold(self) -> Fold | None:
+        """The messages due for folding once `fold_batch` of them have left the window; else None."""
+        return await self._database.call(self._pending_fold)
 
-    def _close(self) -> None:
-        if self._db:
-            self._db.close()
+    async def store_fold(self, fold: Fold, summary: str) -> None:
+        """Keeps the new summary and forgets the messages it now covers, in one transaction."""
+        await self._database.call(self._store_fold, fold.through_id, summary)
 
-    def _recent(self) -> list[dict]:
-        rows = self._db.execute(
+    def _recent(self, db: sqlite3.Connection) -> Conversation:
+        rows = db.execute(
             "SELECT role, content FROM (SELECT id, role, content FROM messages ORDER BY id DESC LIMIT ?) ORDER BY id",
-            (self.limit,),
+            (self.window + self.fold_batch,),
         ).fetchall()
-        return [{"role": role, "content": content} for role, content in rows]
+        return Conversation(_summary(db), [{"role": role, "content": content} for role, content in rows])
 
-    def _append_exchange(self, user_text: str, reply: str) -> None:
-        with self._db:  # one transaction: never a question without its answer
-            self._db.executemany(
+    def _append_exchange(self, db: sqlite3.Connection, user_text: str, reply: str) -> None:
+        with db:  # one transaction: never a question without its answer
+            db.executemany(
                 "INSERT INTO messages (role, content) VALUES (?, ?)", [("user", user_text), ("assistant", reply)]
             )
-            self._db.execute(
-                "DELETE FROM messages WHERE id NOT IN (SELECT id FROM messages ORDER BY id DESC LIMIT ?)",
-                (self.limit,),
+
+    def _pending_fold(self, db: sqlite3.Connection) -> Fold | None:
+        rows = db.execute(
+            "SELECT id, role, content FROM messages WHERE id NOT IN "
+            "(SELECT id FROM messages ORDER BY id DESC LIMIT ?) ORDER BY id",
+            (self.window,),
+        ).fetchall()
+        if len(rows) < self.fold_batch:
+            return None
+        return Fold(_summary(db), [{"role": role, "content": content} for _, role, content in rows], rows[-1][0])
+
+    def _store_fold(self, db: sqlite3.Connection, through_id: int, summary: str) -> None:
+        with db:
+            db.execute(
+                "INSERT INTO summary (id, text) VALUES (1, ?) "
+                "ON CONFLICT (id) DO UPDATE SET text = excluded.text, updated_at = CURRENT_TIMESTAMP",
+                (summary,),
             )
+            db.execute("DELETE FROM messages WHERE id <= ?", (through_id,))
+
+
+def _summary(db: sqlite3.Connection) -> str:
+    row = db.execute("SELECT text FROM summary WHERE id = 1").fetchone()
+    return row[0] if row else ""

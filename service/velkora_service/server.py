@@ -7,34 +7,35 @@ import sqlite3
 
 from aiohttp import web
 
+from . import history_store, memory_store
 from .app import build_app
-from .config import HISTORY_LIMIT, ServiceConfig
+from .config import ServiceConfig
 from .exit_codes import EXIT_FAILURE
-from .history_store import HistoryStore
+from .sqlite_worker import SqliteWorker
 
 log = logging.getLogger("velkora")
 
 
 def run(config: ServiceConfig, listener: socket.socket) -> int:
-    history = HistoryStore(config.history_path, HISTORY_LIMIT)
+    database = SqliteWorker(config.history_path)
     try:
-        history.open()
+        database.open([history_store.SCHEMA, memory_store.SCHEMA], memory_store.register_functions)
     except sqlite3.Error as error:
         log.error("Cannot start: chat history %s cannot be opened: %s", config.history_path, error)
         return EXIT_FAILURE
     try:
-        asyncio.run(_serve(config, history, listener))
+        asyncio.run(_serve(config, database, listener))
     finally:
-        history.close()
+        database.close()
     return 0
 
 
-async def _serve(config: ServiceConfig, history: HistoryStore, listener: socket.socket) -> None:
-    runner = web.AppRunner(build_app(config, history), access_log_format='"%r" %s %Tfs')
+async def _serve(config: ServiceConfig, database: SqliteWorker, listener: socket.socket) -> None:
+    runner = web.AppRunner(build_app(config, database), access_log_format='"%r" %s %Tfs')
     await runner.setup()
     # Open WebSockets are closed on shutdown, so a second is plenty.
     await web.SockSite(runner, listener, shutdown_timeout=1.0).start()
-    log.info("Ready: http://127.0.0.1:%d serves /set_setting, /chat and /ws", config.port)
+    log.info("Ready: http://127.0.0.1:%d serves /set_setting, /chat, /memories and /ws", config.port)
 
     stop = asyncio.Event()
     for signal_number in (signal.SIGINT, signal.SIGTERM):

@@ -1,13 +1,16 @@
 """Speaks replies: one tts_audio clip per sentence, each sent once the page has finished the last.
 
 Replies are spoken one after another by a single worker, so two quick answers never talk over each
-other. The next sentence is synthesised while the current one plays.
+other. The next sentence is synthesised while the current one plays. An interrupt from the page
+drops the reply being spoken and every one still waiting.
 """
 import asyncio
 import base64
+import itertools
 import logging
 
 from .events import EventHub
+from .moods import Sentence
 from .settings import SettingsState
 from .speech import SpeechEngines, SpeechError, speakable
 
@@ -24,8 +27,10 @@ class SpeechPlayer:
         self._settings = settings
         self._engines = engines
         self._tts_done_timeout_seconds = tts_done_timeout_seconds
-        self._replies: asyncio.Queue[list[str]] = asyncio.Queue()
+        self._replies: asyncio.Queue[tuple[int, list[Sentence]]] = asyncio.Queue()
+        self._reply_ids = itertools.count(1)
         self._worker: asyncio.Task | None = None
+        self._speaking: asyncio.Task | None = None
 
     def start(self) -> None:
         self._worker = asyncio.create_task(self._run())
@@ -35,22 +40,38 @@ class SpeechPlayer:
             self._worker.cancel()
             await asyncio.gather(self._worker, return_exceptions=True)
 
-    def speak(self, sentences: list[str]) -> None:
+    def speak(self, sentences: list[Sentence]) -> None:
         """Queues a reply's sentences when the voice settings ask for speech; returns at once."""
         if self._settings.voice.speaks and sentences:
-            self._replies.put_nowait(sentences)
+            self._replies.put_nowait((next(self._reply_ids), sentences))
+
+    def interrupt(self) -> None:
+        """Stops the reply being spoken at once and forgets the ones waiting; later replies speak as usual."""
+        dropped = self._replies.qsize()
+        while not self._replies.empty():
+            self._replies.get_nowait()
+        if self._speaking and not self._speaking.done():
+            self._speaking.cancel()
+            dropped += 1
+        if dropped:
+            log.info("Interrupted: %d reply(s) no longer spoken", dropped)
 
     async def _run(self) -> None:
         while True:
-            sentences = await self._replies.get()
+            reply_id, sentences = await self._replies.get()
+            self._speaking = asyncio.create_task(self._speak_reply(reply_id, sentences))
             try:
-                await self._speak_reply(sentences)
-            except Exception:  # one bad reply must not silence every later one
-                log.exception("Speaking a reply failed")
+                await asyncio.wait({self._speaking})
+            finally:
+                self._speaking.cancel()  # only does something when this worker itself is being stopped
+            if not self._speaking.cancelled() and self._speaking.exception():
+                # One bad reply must not silence every later one.
+                log.error("Speaking a reply failed", exc_info=self._speaking.exception())
 
-    async def _speak_reply(self, sentences: list[str]) -> None:
+    async def _speak_reply(self, reply_id: int, sentences: list[Sentence]) -> None:
         voice = self._settings.voice
-        texts = [text for text in map(speakable, sentences) if text]
+        spoken = [(text, sentence.mood) for sentence in sentences if (text := speakable(sentence.text))]
+        texts = [text for text, _mood in spoken]
         if not voice.speaks or not texts:
             return
         if self._hub.client_count == 0:
@@ -79,7 +100,13 @@ class SpeechPlayer:
                 if not self._settings.voice.speaks or self._hub.client_count == 0:
                     return  # voice switched off, or the page went away, mid-reply
                 timeout = self._tts_done_timeout_seconds or clip.seconds + TTS_DONE_GRACE_SECONDS
-                event = {"type": "tts_audio", "text": text, "audio": base64.b64encode(clip.mp3).decode("ascii")}
+                event = {
+                    "type": "tts_audio",
+                    "text": text,
+                    "audio": base64.b64encode(clip.mp3).decode("ascii"),
+                    # Lets the page time the face to the clip and know when the reply's speech ends.
+                    "data": {"reply": reply_id, "mood": spoken[index][1], "last": index + 1 == len(texts)},
+                }
                 if not await self._hub.play_clip(event, timeout):
                     log.info("No tts_done within %.1f s of clip %d: going on", timeout, index + 1)
         finally:

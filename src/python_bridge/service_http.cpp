@@ -49,11 +49,12 @@ struct ServiceResponse::Exchange {
 namespace {
 
 awaitable<Result<std::unique_ptr<ServiceResponse::Exchange>>> exchange_head(
-    std::unique_ptr<ServiceResponse::Exchange> exchange, std::uint16_t port, std::string target,
-    std::string json_body) {
+    std::unique_ptr<ServiceResponse::Exchange> exchange, http::verb method, std::uint16_t port,
+    std::string target, std::string json_body) {
   const std::string url = service_base_url(port) + target;
-  auto failed = [&url](const char* step, const beast::error_code& ec) {
-    return fail("POST " + url + ": " + step + ": " + ec.message());
+  auto failed = [&url, method](const char* step, const beast::error_code& ec) {
+    return fail(std::string(http::to_string(method)) + " " + url + ": " + step + ": " +
+                ec.message());
   };
   beast::error_code ec;
   exchange->stream.expires_after(request_time_limit);  // one deadline for the whole exchange
@@ -62,10 +63,10 @@ awaitable<Result<std::unique_ptr<ServiceResponse::Exchange>>> exchange_head(
   co_await exchange->stream.async_connect(endpoint, net::redirect_error(use_awaitable, ec));
   if (ec) co_return failed("connect", ec);
 
-  http::request<http::string_body> request{http::verb::post, target, 11};
+  http::request<http::string_body> request{method, target, 11};
   // The service refuses any other Host, and any request that carries an Origin.
   request.set(http::field::host, std::string(service_host) + ":" + std::to_string(port));
-  request.set(http::field::content_type, "application/json");
+  if (!json_body.empty()) request.set(http::field::content_type, "application/json");
   request.body() = std::move(json_body);
   request.prepare_payload();
   co_await http::async_write(exchange->stream, request, net::redirect_error(use_awaitable, ec));
@@ -113,19 +114,35 @@ awaitable<std::string> ServiceResponse::read_error_body() {
   co_return body ? *body : "Unable to read error response";
 }
 
-awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target,
-                                             std::string json_body) {
+namespace {
+
+awaitable<Result<ServiceResponse>> send_json(http::verb method, std::uint16_t port,
+                                             std::string target, std::string json_body) {
   auto exchange = std::make_unique<ServiceResponse::Exchange>(co_await net::this_coro::executor);
   auto strand = exchange->stream.get_executor();
-  auto head = co_await run_on(
-      strand, exchange_head(std::move(exchange), port, std::move(target), std::move(json_body)));
+  auto head = co_await run_on(strand, exchange_head(std::move(exchange), method, port,
+                                                    std::move(target), std::move(json_body)));
   if (!head) co_return head.take_error();
   co_return ServiceResponse(std::move(head).value());
 }
 
+}  // namespace
+
+awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target,
+                                             std::string json_body) {
+  co_return co_await send_json(http::verb::post, port, std::move(target), std::move(json_body));
+}
+
 awaitable<Result<std::string>> post_json_for_page(std::uint16_t port, std::string target,
                                                   std::string json_body) {
-  auto response = co_await post_json(port, std::move(target), std::move(json_body));
+  co_return co_await request_json_for_page(port, "POST", std::move(target), std::move(json_body));
+}
+
+awaitable<Result<std::string>> request_json_for_page(std::uint16_t port, std::string_view method,
+                                                     std::string target, std::string json_body) {
+  const http::verb verb = http::string_to_verb(method);
+  if (verb == http::verb::unknown) co_return fail("unknown HTTP method " + std::string(method));
+  auto response = co_await send_json(verb, port, std::move(target), std::move(json_body));
   if (!response) {
     log_line("Request failed: " + response.error());
     co_return fail("Failed to send request: " + response.error());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <boost/asio/awaitable.hpp>
 
@@ -45,5 +46,11 @@ boost::asio::awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, st
 boost::asio::awaitable<Result<std::string>> post_json_for_page(std::uint16_t port,
                                                                std::string target,
                                                                std::string json_body);
+
+// post_json_for_page() with another method: "GET", "PUT" or "DELETE" (`json_body` empty: no body).
+boost::asio::awaitable<Result<std::string>> request_json_for_page(std::uint16_t port,
+                                                                  std::string_view method,
+                                                                  std::string target,
+                                                                  std::string json_body);
 
 }  // namespace velkora

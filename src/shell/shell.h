@@ -55,6 +55,9 @@ struct WindowSpec {
   bool resizable = true;
   bool skip_taskbar = false;
   bool centered = false;
+  // The page hears where the pointer is anywhere on the screen (event "pointer"), where the
+  // shell can tell.
+  bool follows_pointer = false;
   std::optional<Position> position;  // logical coordinates; none leaves it to the platform
   // The character window: on a Wayland compositor that offers layer surfaces it becomes one on
   // the overlay layer, anchored to the lower right.

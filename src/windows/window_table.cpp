@@ -112,6 +112,8 @@ std::optional<WindowSpec> window_spec_for(std::string_view label) {
     // upper right when the main window's monitor is known.
     spec.centered = row.label != "main" && row.label != "note-management";
     spec.overlay = row.label == main_window_label;
+    // The character looks at the pointer wherever it is.
+    spec.follows_pointer = row.label == "main";
     return spec;
   }
   return std::nullopt;

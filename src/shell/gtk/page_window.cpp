@@ -161,9 +161,16 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, page_uri(spec).c_str());
   gtk_widget_show_all(window_);
+  if (spec.follows_pointer) {
+    pointer_watch_ = std::make_unique<PointerWatch>(window_, [this](Position at) {
+      run_script("window.__velkoraEmit?.(\"pointer\", {\"x\": " + std::to_string(at.x) +
+                 ", \"y\": " + std::to_string(at.y) + "});");
+    });
+  }
 }
 
 PageWindow::~PageWindow() {
+  pointer_watch_.reset();  // its timer calls into this window
   if (drag_settle_source_) g_source_remove(drag_settle_source_);
   if (held_button_) gdk_event_free(held_button_);
   gtk_widget_destroy(window_);

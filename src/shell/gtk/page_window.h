@@ -11,6 +11,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk/pointer_watch.h"
 #include "shell/shell.h"
 #include "util/result.h"
 
@@ -77,6 +78,7 @@ class PageWindow {
   // sends no release.
   bool dragging_ = false;
   guint drag_settle_source_ = 0;
+  std::unique_ptr<PointerWatch> pointer_watch_;
 };
 
 }  // namespace velkora::gtk

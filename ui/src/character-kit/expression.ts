@@ -46,8 +46,13 @@ export class ExpressionManager {
   private time = 0;
 
   startExpression(expression: Expression): void {
-    for (const entry of this.playing) entry.fadeOutFrom = Math.min(entry.fadeOutFrom, this.time);
+    this.stopExpressions();
     this.playing.push({ expression, started: this.time, fadeOutFrom: Infinity });
+  }
+
+  // Fades every expression out, back to the face the motions give.
+  stopExpressions(): void {
+    for (const entry of this.playing) entry.fadeOutFrom = Math.min(entry.fadeOutFrom, this.time);
   }
 
   // Blends every fading and current expression onto the parameters the motion left.

@@ -151,4 +151,28 @@ describe('LAppModel', () => {
     await model.loadAssets(DIR, 'Tiny.model3.json');
     expect(model.startRandomMotion('TapBody', 2)).toBeLessThan(0);
   });
+
+  describe('faces', () => {
+    // ParamA's value after `seconds` of updates at 20 frames a second (the smile adds 0.5).
+    async function faceAfter(act: (model: LAppModel) => void, seconds: number): Promise<number> {
+      const files = tinyModelFiles({ Motions: {} });
+      const withoutBlinks = { ...JSON.parse(files[`${DIR}Tiny.model3.json`]!), Groups: [] };
+      serve({ ...files, [`${DIR}Tiny.model3.json`]: JSON.stringify(withoutBlinks) });
+      const model = modelWithoutGl();
+      await model.loadAssets(DIR, 'Tiny.model3.json');
+      act(model);
+      for (let t = 0; t < seconds; t += 0.05) model.update(0.05);
+      return model.getParameters()!.get('ParamA');
+    }
+
+    it.each<[string, (model: LAppModel) => void, number, number]>([
+      ['a tap\'s expression shows', (model) => model.setRandomExpression(), 2, 0.5],
+      ['a tap\'s expression gives way to neutral after a few seconds', (model) => model.setRandomExpression(), 7, 0],
+      ['a mood stays while it is wanted', (model) => model.showMood('happy'), 30, 0.5],
+      ['a mood for a while returns to neutral', (model) => model.showMood('happy', 2), 5, 0],
+      ['a mood the model cannot show is neutral', (model) => model.showMood('sleepy'), 2, 0],
+    ])('%s', async (_name, act, seconds, value) => {
+      expect(await faceAfter(act, seconds)).toBeCloseTo(value, 2);
+    });
+  });
 });

@@ -18,6 +18,16 @@ import { LoadStep } from './LoadStep';
 import { StageConfig } from './StageConfig';
 import { StageEventEmitter } from './StageEventEmitter';
 
+const NEUTRAL_MOOD = 'neutral';
+// Expression names of older models for the moods the companion service names.
+const MOOD_FALLBACKS: Record<string, string[]> = {
+  happy: ['Smile'],
+  surprised: ['Surprised'],
+  shy: ['Shy'],
+  angry: ['Pout'],
+  sad: ['Pout'],
+};
+
 export type ModelEvents = {
   stateChange: (state: LoadStep, previous: LoadStep) => void;
 };
@@ -46,6 +56,9 @@ export class LAppModel extends CharacterUserModel {
   private _userTimeSeconds = 0;
   private _eyeBlinkIds: string[] = [];
   private _lipSyncIds: string[] = [];
+  private _speechLevel = 0;
+  // When (in the model's own time) a passing expression gives way to the neutral face.
+  private _neutralAt = Infinity;
   private readonly _motions = new Map<string, Motion>();
   private readonly _expressions = new Map<string, Expression>();
   private _motionCount = 0;
@@ -243,6 +256,7 @@ export class LAppModel extends CharacterUserModel {
     if (this._state !== LoadStep.CompleteSetup) return;
     const params = this.getParameters()!;
     this._userTimeSeconds += deltaSeconds;
+    if (this._userTimeSeconds >= this._neutralAt) this.showMood(NEUTRAL_MOOD);
     this._dragManager.update(deltaSeconds);
     this._dragX = this._dragManager.getX();
     this._dragY = this._dragManager.getY();
@@ -273,8 +287,8 @@ export class LAppModel extends CharacterUserModel {
     this._physics?.evaluate(params, deltaSeconds);
 
     this._wavLevelMeter.update(deltaSeconds);
-    const level = this._wavLevelMeter.getRms();
-    for (const id of this._lipSyncIds) params.add(id, level * this._lipSyncWeight);
+    const level = Math.max(this._wavLevelMeter.getRms() * this._lipSyncWeight, this._speechLevel);
+    for (const id of this._lipSyncIds) params.add(id, level);
 
     this._pose?.updateParameters(params, deltaSeconds);
     this.getModel()!.update();
@@ -318,17 +332,41 @@ export class LAppModel extends CharacterUserModel {
     return this.startMotion(group, Math.floor(Math.random() * count), priority, onFinished);
   }
 
-  setExpression(name: string): void {
+  // How far the companion's speech opens the mouth now (0 to 1); the page sets it while a clip plays.
+  setSpeechLevel(level: number): void {
+    this._speechLevel = level;
+  }
+
+  // Shows the named expression; after `holdSeconds` the face returns to neutral.
+  setExpression(name: string, holdSeconds = Infinity): void {
     const expression = this._expressions.get(name);
     if (!expression) return;
     console.log(`[APP]expression: ${name}`);
     this._expressionManager.startExpression(expression);
+    this._neutralAt = this._userTimeSeconds + holdSeconds;
   }
 
+  // A tap's reaction: any expression but the neutral one, for a few seconds.
   setRandomExpression(): void {
-    const names = [...this._expressions.keys()];
+    const names = [...this._expressions.keys()].filter((name) => name !== NEUTRAL_MOOD);
     if (names.length === 0) return;
-    this.setExpression(names[Math.floor(Math.random() * names.length)]!);
+    this.setExpression(names[Math.floor(Math.random() * names.length)]!, StageConfig.tapExpressionSeconds);
+  }
+
+  returnToNeutralIn(seconds: number): void {
+    this._neutralAt = Math.min(this._neutralAt, this._userTimeSeconds + seconds);
+  }
+
+  // Shows a mood by the model's expression of that name, or the nearest one it has; neutral (or
+  // a mood it cannot show) lets every expression fade out.
+  showMood(mood: string, holdSeconds = Infinity): void {
+    const name = [mood, ...(MOOD_FALLBACKS[mood] ?? [])].find((candidate) => this._expressions.has(candidate));
+    if (name) {
+      this.setExpression(name, holdSeconds);
+      return;
+    }
+    this._expressionManager.stopExpressions();
+    this._neutralAt = Infinity;
   }
 
   override release(): void {

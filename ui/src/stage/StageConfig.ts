@@ -16,4 +16,6 @@ export const StageConfig = {
   frameworkLogLevel: LogLevel.Verbose,
   lipSyncWeight: 3,
   tapMaxMilliseconds: 300,
+  // How long a tap's expression stays before the face returns to neutral.
+  tapExpressionSeconds: 4,
 } as const;

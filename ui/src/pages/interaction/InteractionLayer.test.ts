@@ -27,8 +27,12 @@ class FakeAudio {
   addEventListener(type: string, listener: () => void) {
     (this.listeners[type] ??= []).push(listener);
   }
+  paused = false;
   play() {
     return Promise.resolve();
+  }
+  pause() {
+    this.paused = true;
   }
   fire(type: string) {
     for (const listener of this.listeners[type] ?? []) listener();
@@ -113,25 +117,54 @@ describe('InteractionLayer', () => {
       expect(bubble()).toEqual({ text: '第二段', visible: true });
     });
 
-    it('acknowledges each clip once when it ends and then hides the bubble', async () => {
+    it('plays clips in order, acknowledges each once, and hides the bubble a moment after the last', async () => {
+      vi.useFakeTimers();
       pushEvent({ event: 'ws-event', payload: { type: 'assistant_text', text: '说话中' } });
-      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'AAA' } });
-      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'BBB' } });
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'AAA', data: { reply: 1, last: false } } });
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'BBB', data: { reply: 1, last: true } } });
       await flushPromises();
-      expect(FakeAudio.created.map((audio) => audio.src)).toEqual(['data:audio/mp3;base64,AAA', 'data:audio/mp3;base64,BBB']);
+      expect(FakeAudio.created.map((audio) => audio.src)).toEqual(['data:audio/mp3;base64,AAA']);
       const acknowledgements = () => invokeMock.mock.calls.filter(([cmd]) => cmd === 'ws_send_tts_done').length;
       expect(acknowledgements()).toBe(0);
 
       FakeAudio.created[0].fire('error');
       await flushPromises();
       expect(acknowledgements()).toBe(1);
+      expect(FakeAudio.created.map((audio) => audio.src)).toHaveLength(2);
+      FakeAudio.created[1].fire('playing');
+      await vi.advanceTimersByTimeAsync(20_000); // longer than the bubble's own time: speech keeps it up
       expect(bubble().visible).toBe(true);
 
       FakeAudio.created[1].fire('ended');
       FakeAudio.created[1].fire('ended');
       await flushPromises();
       expect(acknowledgements()).toBe(2);
+      expect(bubble().visible).toBe(true);
+      await vi.advanceTimersByTimeAsync(2000);
       expect(bubble().visible).toBe(false);
+      vi.useRealTimers();
+    });
+
+    it('a click on the character while it speaks stops it and tells the service', async () => {
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'AAA', data: { reply: 1, last: false } } });
+      await flushPromises();
+      FakeAudio.created[0].fire('playing');
+      answers.ws_send = () => Promise.resolve(null);
+      await wrapper.find('.live2d-container').trigger('mousedown', { button: 0 });
+      await flushPromises();
+      expect(FakeAudio.created[0].paused).toBe(true);
+      expect(invokeMock.mock.calls).toContainEqual(['ws_send', { data: { type: 'interrupt' } }]);
+      pushEvent({ event: 'ws-event', payload: { type: 'tts_audio', audio: 'BBB', data: { reply: 1, last: true } } });
+      await flushPromises();
+      expect(FakeAudio.created).toHaveLength(1);
+    });
+  });
+
+  describe('keys', () => {
+    it.each(['Enter', '/'])('%s opens the chat input', async (key) => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key }));
+      await flushPromises();
+      expect(wrapper.findComponent(Input).find('.chat-input').isVisible()).toBe(true);
     });
   });
 

@@ -8,6 +8,10 @@ export interface Bubble {
   show(text: string, seconds?: number): void;
   // Hides now; a pending hide keeps running (hiding twice changes nothing).
   hide(): void;
+  // Keeps the bubble up: cancels the pending hide (while the reply is being spoken).
+  keep(): void;
+  // Replaces any pending hide by one after `seconds`.
+  hideAfter(seconds: number): void;
   // Cancels the pending hide, for when the bubble goes away.
   dispose(): void;
 }
@@ -21,21 +25,26 @@ export function createBubble(): Bubble {
     timer = null;
   };
 
+  const hideAfter = (seconds: number): void => {
+    cancelTimer();
+    timer = setTimeout(() => {
+      timer = null;
+      state.visible = false;
+    }, seconds * 1000);
+  };
+
   return {
     state,
     show(text, seconds) {
       state.text = text;
       state.visible = true;
-      if (seconds === undefined) return;
-      cancelTimer();
-      timer = setTimeout(() => {
-        timer = null;
-        state.visible = false;
-      }, seconds * 1000);
+      if (seconds !== undefined) hideAfter(seconds);
     },
     hide() {
       state.visible = false;
     },
+    keep: cancelTimer,
+    hideAfter,
     dispose: cancelTimer,
   };
 }

@@ -7,10 +7,17 @@ beforeEach(() => {
 
 describe('serviceEvents', () => {
   describe('handleServiceEvent', () => {
-    it.each<[WSEvent, string[], string[]]>([
+    it.each<[WSEvent, string[], object[]]>([
       [{ type: 'assistant_chunk', text: '你好' }, ['你好'], []],
       [{ type: 'assistant_text', text: '完整回复' }, ['完整回复'], []],
-      [{ type: 'tts_audio', audio: 'SUQz' }, [], ['SUQz']],
+      [{ type: 'tts_audio', audio: 'SUQz' }, [], [{ audio: 'SUQz', text: '', reply: 0 }]],
+      [
+        { type: 'tts_audio', audio: 'SUQz', text: '好。', data: { reply: 3, mood: 'happy', last: true } },
+        [],
+        [{ audio: 'SUQz', text: '好。', reply: 3, mood: 'happy', last: true }],
+      ],
+      [{ type: 'tts_audio', audio: 'SUQz', data: 'odd' }, [], [{ audio: 'SUQz', text: '', reply: 0 }]],
+      [{ type: 'mood', name: 'happy', text: '好。' }, [], []],
       [{ type: 'user_text', text: '今天天气' }, [], []],
       [{ type: 'intent', data: { name: 'weather' } }, [], []],
       [{ type: 'command', name: 'sleep' }, [], []],
@@ -21,7 +28,13 @@ describe('serviceEvents', () => {
       const playAudio = vi.fn();
       handleServiceEvent(event, { showText, playAudio });
       expect(showText.mock.calls.map(([text]) => text)).toEqual(shown);
-      expect(playAudio.mock.calls.map(([audio]) => audio)).toEqual(played);
+      expect(playAudio.mock.calls.map(([clip]) => JSON.parse(JSON.stringify(clip)))).toEqual(played);
+    });
+
+    it('passes a mood with its sentence', () => {
+      const showMood = vi.fn();
+      handleServiceEvent({ type: 'mood', name: 'sad', text: '可惜。' }, { showText: () => {}, playAudio: () => {}, showMood });
+      expect(showMood).toHaveBeenCalledWith('sad', '可惜。');
     });
 
     it.each<[WSEvent, string, unknown]>([

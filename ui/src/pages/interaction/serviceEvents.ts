@@ -1,4 +1,5 @@
 // What the character window does with each message the companion service pushes ("ws-event").
+import type { SpeechClip } from './speech';
 
 export interface WSEvent {
   type?: string;
@@ -10,7 +11,20 @@ export interface WSEvent {
 
 export interface ServiceEventHooks {
   showText(text: string): void;
-  playAudio(audioBase64: string): void;
+  playAudio(clip: SpeechClip): void;
+  showMood?(mood: string, sentence: string): void;
+}
+
+// What a "tts_audio" event says of its reply; older services say nothing.
+function speechClip(audio: string, text: string, data: unknown): SpeechClip {
+  const about = (typeof data === 'object' && data !== null ? data : {}) as Record<string, unknown>;
+  return {
+    audio,
+    text,
+    reply: typeof about.reply === 'number' ? about.reply : 0,
+    mood: typeof about.mood === 'string' ? about.mood : undefined,
+    last: typeof about.last === 'boolean' ? about.last : undefined,
+  };
 }
 
 export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): void {
@@ -21,7 +35,10 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
       hooks.showText(event.text ?? '');
       break;
     case 'tts_audio':
-      if (typeof event.audio === 'string') hooks.playAudio(event.audio);
+      if (typeof event.audio === 'string') hooks.playAudio(speechClip(event.audio, event.text ?? '', event.data));
+      break;
+    case 'mood':
+      if (typeof event.name === 'string') hooks.showMood?.(event.name, event.text ?? '');
       break;
     case 'user_text':
       console.log('语音识别:', event.text);

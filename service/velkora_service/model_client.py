@@ -1,0 +1,46 @@
+"""The one HTTP client session for the chosen model service, and the link (platform, address, model,
+key) that every request to it carries: chat replies, memory extraction, summaries, embeddings."""
+from dataclasses import dataclass, field
+
+import aiohttp
+
+from . import llm_ollama, llm_openai
+from .llm_http import post_json
+
+PLATFORMS = {"openai": llm_openai.complete, "ollama": llm_ollama.complete}
+
+
+@dataclass(frozen=True)
+class ModelLink:
+    platform: str
+    base_url: str
+    model: str
+    api_key: str = field(repr=False)
+
+    def headers(self) -> dict:
+        # Local services often need no key; an empty one is simply not sent.
+        return {"Authorization": f"Bearer {self.api_key}"} if self.api_key else {}
+
+
+class ModelClient:
+    def __init__(self, timeout_seconds: float):
+        self.timeout_seconds = timeout_seconds
+        self._session: aiohttp.ClientSession | None = None
+
+    async def start(self) -> None:
+        # No proxy from the environment: a local Ollama must never be sent through one.
+        self._session = aiohttp.ClientSession(trust_env=False)
+
+    async def close(self) -> None:
+        if self._session:
+            await self._session.close()
+
+    async def complete(self, link: ModelLink, messages: list[dict], timeout_seconds: float | None = None) -> str:
+        """The model's reply text; raises UpstreamError."""
+        return await PLATFORMS[link.platform](
+            self._session, link.base_url, link.model, link.api_key, messages, timeout_seconds or self.timeout_seconds
+        )
+
+    async def post(self, url: str, body: dict, link: ModelLink, timeout_seconds: float) -> object:
+        """Any other JSON request to the model service; raises UpstreamError."""
+        return await post_json(self._session, url, body, link.headers(), timeout_seconds)
