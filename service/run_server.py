@@ -5,6 +5,7 @@ import sys
 from importlib.util import find_spec
 
 SYSTEM_PYTHON = "/usr/bin/python3"
+sys.dont_write_bytecode = True  # an installed service must not write beside itself
 
 # "python3" on the search path may lack Debian's aiohttp; exec (same pid, so the core can still kill us) the system one.
 if find_spec("aiohttp") is None and sys.executable != SYSTEM_PYTHON and os.path.exists(SYSTEM_PYTHON):

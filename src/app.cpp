@@ -17,6 +17,7 @@
 #include "shell/gtk/gtk_shell.h"
 #include "shell/web/web_shell.h"
 #include "util/log.h"
+#include "windows/character_settings.h"
 
 namespace velkora {
 namespace {
@@ -33,7 +34,7 @@ bool has_display() {
 
 std::unique_ptr<Shell> make_shell(const AppOptions& options) {
   if (!options.web) {
-    if (has_display()) return make_gtk_shell();
+    if (has_display()) return make_gtk_shell(options.wayland);
     log_line("No display found (DISPLAY and WAYLAND_DISPLAY are unset); using the web shell");
   }
   return make_web_shell(WebShellOptions{options.web_port, options.web_monitor});
@@ -71,6 +72,9 @@ int run(int argc, char** argv) {
   });
   shell->set_close_requested_handler(
       [&app](const std::string& label) { hide_instead_of_closing(app, label); });
+  shell->set_window_moved_handler([&app](const std::string& label, Position place) {
+    remember_window_place(app, label, place);
+  });
   auto termination = platform::watch_termination_signals([&app] {
     log_line("Termination signal received → exiting");
     app.shell.post_to_ui([&app] { app.shell.exit(0); });

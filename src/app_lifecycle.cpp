@@ -3,11 +3,12 @@
 #include "app_state.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
-#include "platform/executable_path.h"
+#include "platform/app_paths.h"
 #include "python_bridge/service_port.h"
 #include "shell/shell.h"
 #include "util/log.h"
 #include "websocket/ws_link.h"
+#include "windows/character_settings.h"
 #include "windows/python_process_manager.h"
 #include "windows/tray.h"
 #include "windows/window_factory.h"
@@ -20,14 +21,15 @@ constexpr const char* database_file_name = "velkora.db";
 }
 
 Result<void> setup_application(AppState& app) {
-  auto dir = platform::executable_dir();
-  if (!dir) return dir.take_error();
-  const auto database_path = *dir / database_file_name;
+  auto paths = platform::app_paths();
+  if (!paths) return paths.take_error();
+  const auto database_path = paths->database_dir / database_file_name;
   log_line("Database path: " + debug_quoted(database_path.string()));
 
   auto database = Database::open(database_path);
   if (!database) return fail("Failed to initialize database: " + database.error());
   app.database = std::move(database).value();
+  apply_stored_click_through(app);
 
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));

@@ -33,6 +33,8 @@ Result<AppOptions> parse_app_options(const std::vector<std::string>& args) {
     };
     if (arg == "--web") {
       options.web = true;
+    } else if (arg == "--wayland") {
+      options.wayland = true;
     } else if (arg == "--web-port") {
       auto text = value();
       if (!text) return text.take_error();

@@ -5,6 +5,8 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include "windows/click_through.h"
+
 namespace velkora {
 
 class Shell;
@@ -22,6 +24,8 @@ struct AppState {
   std::shared_ptr<ServicePort> service_port = nullptr;
   std::shared_ptr<PythonProcessManager> python = nullptr;
   std::shared_ptr<WsLink> ws_link = nullptr;
+  // The character window's click-through; shared so that the state stays movable.
+  std::shared_ptr<ClickThrough> click_through = std::make_shared<ClickThrough>();
 };
 
 }  // namespace velkora

@@ -16,7 +16,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 35> commands{{
+constexpr std::array<Command, 37> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -52,6 +52,8 @@ constexpr std::array<Command, 35> commands{{
     {"focus_window", task, focus_window_command},
     {"close_window", task, close_window_command},
     {"toggle_window", task, toggle_window_command},
+    {"set_input_region", task, set_input_region_command},
+    {"set_keyboard_wanted", task, set_keyboard_wanted_command},
 }};
 
 }  // namespace

@@ -54,11 +54,14 @@ def test_a_bad_timeout_setting_exits_2_naming_it(bin_dir, name, value):
     assert f"{name} must be a number of seconds above 0 and below 3600, got '{value}'" in log
 
 
-def test_an_unwritable_history_file_exits_1_naming_it(bin_dir):
-    (bin_dir / "chat_history.db").mkdir()  # a directory where the database file should be
-    code, log = run_to_exit(bin_dir, ["--port", str(free_port())])
+@pytest.mark.parametrize("data_dir_given", [False, True], ids=["beside the service", "--data-dir"])
+def test_an_unwritable_history_file_exits_1_naming_it(bin_dir, tmp_path, data_dir_given):
+    data_dir = tmp_path / "data" if data_dir_given else bin_dir
+    (data_dir / "chat_history.db").mkdir(parents=True)  # a directory where the database file should be
+    extra = ["--data-dir", str(data_dir)] if data_dir_given else []
+    code, log = run_to_exit(bin_dir, ["--port", str(free_port()), *extra])
     assert code == 1
-    assert "chat history" in log and "chat_history.db" in log
+    assert "chat history" in log and str(data_dir / "chat_history.db") in log
 
 
 def python_without_aiohttp(tmp_path: Path) -> str:

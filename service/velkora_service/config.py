@@ -18,13 +18,14 @@ class ConfigError(ValueError):
 class ServiceConfig:
     port: int
     service_dir: Path
+    data_dir: Path  # where the service writes its own files; the service directory unless told
     llm_timeout_seconds: float
     # None: wait for a clip's own length plus a grace period before speaking the next one.
     tts_done_timeout_seconds: float | None
 
     @property
     def history_path(self) -> Path:
-        return self.service_dir / HISTORY_FILE_NAME
+        return self.data_dir / HISTORY_FILE_NAME
 
 
 class _OneLineParser(argparse.ArgumentParser):
@@ -32,10 +33,15 @@ class _OneLineParser(argparse.ArgumentParser):
         raise ConfigError(message)
 
 
-def parse_port(argv: list[str]) -> int:
+def _parse_args(argv: list[str]) -> argparse.Namespace:
     parser = _OneLineParser(prog="run_server.py", add_help=False)
     parser.add_argument("--port", required=True)
-    port_text = parser.parse_args(argv).port
+    parser.add_argument("--data-dir")
+    return parser.parse_args(argv)
+
+
+def parse_port(argv: list[str]) -> int:
+    port_text = _parse_args(argv).port
     if not (port_text.isascii() and port_text.isdigit()) or not 1 <= int(port_text) <= 65535:
         raise ConfigError(f"--port must be a whole number from 1 to 65535, got {port_text!r}")
     return int(port_text)
@@ -58,6 +64,7 @@ def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
     return ServiceConfig(
         port=parse_port(argv),
         service_dir=Path(service_dir),
+        data_dir=Path(_parse_args(argv).data_dir or service_dir),
         llm_timeout_seconds=_seconds_from_env("VELKORA_LLM_TIMEOUT") or DEFAULT_LLM_TIMEOUT_SECONDS,
         tts_done_timeout_seconds=_seconds_from_env("VELKORA_TTS_DONE_TIMEOUT"),
     )

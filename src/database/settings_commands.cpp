@@ -2,6 +2,7 @@
 
 #include "database/database_access.h"
 #include "database/db/settings_store.h"
+#include "windows/character_settings.h"
 
 namespace velkora {
 namespace {
@@ -22,12 +23,15 @@ CommandResult with_store(const CommandContext& ctx, const std::string& key, Acti
 }
 
 // Converts `settings` to the store's record and saves it; nothing is written when it does not
-// convert.
+// convert. The character's record then takes effect on the desktop.
 template <class R>
-Result<std::int64_t> save_json(const SettingsStore<R>& store, const json& settings) {
+Result<std::int64_t> save_json(AppState& app, const SettingsStore<R>& store, const json& settings) {
   auto record = settings_from_json<R>(settings);
   if (!record) return record.take_error();
-  return store.save(*record);
+  if constexpr (std::is_same_v<R, Live2dSettings>)
+    return save_character_record(app, store, std::move(record).value());
+  else
+    return store.save(*record);
 }
 
 }  // namespace
@@ -49,7 +53,7 @@ CommandResult save_settings_command(const CommandContext& ctx) {
   auto settings = ctx.args.any("settings");
   if (!settings) return settings.take_error();
   return with_store(ctx, *key, [&](const auto& store) -> CommandResult {
-    auto id = save_json(store, *settings);
+    auto id = save_json(ctx.app, store, *settings);
     if (!id) return id.take_error();
     return ordered_json(*id);
   });
@@ -64,7 +68,7 @@ CommandResult update_settings_command(const CommandContext& ctx) {
   auto id = ctx.args.int64("id");
   if (!id) return id.take_error();
   return with_store(ctx, *key, [&](const auto& store) -> CommandResult {
-    auto saved = save_json(store, *settings);
+    auto saved = save_json(ctx.app, store, *settings);
     if (!saved) return saved.take_error();
     return ordered_json(nullptr);
   });

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,13 @@ struct Size {
 struct Position {
   int x = 0;
   int y = 0;
+};
+
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
 };
 
 // A monitor's full size in physical pixels and its scale factor.
@@ -50,6 +59,9 @@ struct WindowSpec {
   // shell can tell.
   bool follows_pointer = false;
   std::optional<Position> position;  // logical coordinates; none leaves it to the platform
+  // The character window: on a Wayland compositor that offers layer surfaces it becomes one on
+  // the overlay layer, anchored to the lower right.
+  bool overlay = false;
 };
 
 // How the shell hands a page's command call to the core. `reply` must be called exactly once,
@@ -96,10 +108,22 @@ class Shell {
   virtual Result<bool> is_visible(const std::string& label) = 0;
   // Raises a close request, as the window's own close button would.
   virtual Result<void> request_close(const std::string& label) = 0;
-  // The monitor the window is on, or none when the platform cannot tell.
-  virtual Result<std::optional<Monitor>> current_monitor(const std::string& label) = 0;
-  // Moves the window to a position in physical pixels.
-  virtual Result<void> set_physical_position(const std::string& label, Position position) = 0;
+  // The work areas (without panels and docks) of the monitors present, in logical desktop
+  // coordinates, the primary monitor's first; empty when the platform cannot tell.
+  virtual std::vector<Rect> work_areas() = 0;
+  // The logical position of every window; a hidden one's is where it was.
+  virtual std::map<std::string, Position> window_positions() = 0;
+  // Moves the window to a logical desktop position.
+  virtual Result<void> move_window(const std::string& label, Position position) = 0;
+  // Lets only `region` (rectangles in the window's logical coordinates) take pointer input, so
+  // clicks elsewhere reach what lies below; none gives the whole window back its input.
+  virtual Result<void> set_input_region(const std::string& label,
+                                        std::optional<std::vector<Rect>> region) = 0;
+  // Whether the window wants the keyboard (an overlay surface takes it only while asked to).
+  virtual Result<void> set_keyboard_wanted(const std::string& label, bool wanted) = 0;
+  // Called on the UI thread when the user has finished dragging a window, with its logical place.
+  virtual void set_window_moved_handler(
+      std::function<void(const std::string& label, Position position)> handler) = 0;
 
   // Sends an event to every page of every window.
   virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;

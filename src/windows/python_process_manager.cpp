@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app_state.h"
-#include "platform/executable_path.h"
+#include "platform/app_paths.h"
 #include "python_bridge/service_port.h"
 #include "util/log.h"
 #include "windows/readiness_watcher.h"
@@ -22,9 +22,9 @@ constexpr const char* service_log = "python.log";
 
 // The frozen service when it is there, otherwise the script run by the interpreter.
 Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
-  auto dir = platform::executable_dir();
-  if (!dir) return dir.take_error();
-  const fs::path bin = *dir / "bin";
+  auto paths = platform::app_paths();
+  if (!paths) return paths.take_error();
+  const fs::path& bin = paths->service_dir;
   const fs::path frozen = bin / platform::executable_file_name(service_executable_stem);
   std::error_code unreadable;
   const bool frozen_present = fs::exists(frozen, unreadable) && !unreadable;
@@ -36,13 +36,14 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
   log_line("Python port: " + std::to_string(port));
 
   platform::ProcessLaunch launch;
-  launch.output_file = bin / service_log;
+  launch.output_file = paths->log_dir / service_log;
+  launch.arguments = {"--port", std::to_string(port), "--data-dir",
+                      paths->service_data_dir.string()};
   if (target.extension() == ".py") {
     launch.program = std::string(platform::python_interpreter);
-    launch.arguments = {target.string(), "--port", std::to_string(port)};
+    launch.arguments.insert(launch.arguments.begin(), target.string());
   } else {
     launch.program = target.string();
-    launch.arguments = {"--port", std::to_string(port)};
   }
   return launch;
 }

@@ -111,6 +111,7 @@ std::optional<WindowSpec> window_spec_for(std::string_view label) {
     // The main window is moved to its corner after it is built; note-management goes to the
     // upper right when the main window's monitor is known.
     spec.centered = row.label != "main" && row.label != "note-management";
+    spec.overlay = row.label == main_window_label;
     // The character looks at the pointer wherever it is.
     spec.follows_pointer = row.label == "main";
     return spec;
@@ -125,7 +126,7 @@ WindowSpec note_window_spec(std::int64_t note_id, Position position) {
   spec.label = note_window_label(note_id);
   spec.page = "index.html#/note?id=" + std::to_string(note_id);
   spec.title = "便签";
-  spec.size = {480, 600};
+  spec.size = note_window_size;
   spec.min_size = {300, 300};
   spec.max_size = {800, 1000};
   spec.decorations = false;

@@ -16,6 +16,8 @@ inline constexpr std::string_view main_window_label = "main";
 // (note windows have their own builder below).
 std::optional<WindowSpec> window_spec_for(std::string_view label);
 
+inline constexpr Size note_window_size{480, 600};
+
 // "note-" followed by the id in decimal.
 std::string note_window_label(std::int64_t note_id);
 

@@ -173,6 +173,7 @@ class Install:
             env.pop(name, None)
         env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
         env["XDG_DATA_HOME"] = str(self.root / "data")
+        env["XDG_CONFIG_HOME"] = str(self.root / "config")  # where an autostart entry would go
         # The companion service runs on Debian's python3, which has aiohttp.
         env["PATH"] = "/usr/bin:" + env.get("PATH", "")
         env.update(self.extra_env)

@@ -49,7 +49,8 @@ def test_windows_are_placed_for_the_monitor(launcher, install, args, width, heig
     expected = {
         "home": centred(1000, 700), "about": centred(800, 600), "setting": centred(1000, 800),
         "note": centred(1000, 700), "agent": centred(1000, 700),
-        "note-management": (upper_right, 40, 480, 400), "note-7": (upper_right, 40, 480, 600),
+        # The note steps aside from the note manager instead of covering it.
+        "note-management": (upper_right, 40, 480, 400), "note-7": (upper_right - 32, 72, 480, 600),
     }
     windows = app.windows()
     for label, place in expected.items():

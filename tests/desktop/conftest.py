@@ -13,13 +13,15 @@ import os
 import re
 import shutil
 import subprocess
-import threading
+import sys
 import time
 from pathlib import Path
 
 import pytest
 
 REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "tests" / "support"))
+from output_lines import OutputLines  # noqa: E402  (found through the path above)
 START_TIMEOUT = 60.0  # a sanitized build starting WebKit on a busy machine
 WAIT_TIMEOUT = 20.0
 TOOLS = ("Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "wmctrl", "xmessage", "import", "gdbus",
@@ -159,7 +161,7 @@ class TrayMenu:
 class DesktopApp:
     """One running copy on the desktop, from its own install directory."""
 
-    def __init__(self, desktop: Desktop, root: Path, executable: Path):
+    def __init__(self, desktop: Desktop, root: Path, executable: Path, before_start=None):
         self.desktop = desktop
         self.exe = root / "app" / "velkora"
         self.exe.parent.mkdir(parents=True)
@@ -167,16 +169,48 @@ class DesktopApp:
         (root / "rt").mkdir(mode=0o700)
         (root / "data").mkdir()
         self.root = root
-        self.lines = []
-        self._seen = threading.Condition()
-        self.process = self.launch(stdout=subprocess.PIPE)
-        threading.Thread(target=self._collect, daemon=True).start()
+        if before_start:
+            before_start(self)
+        self.output = OutputLines()
         self.tray = None
+        self.start()
+
+    @property
+    def lines(self):
+        return self.output.lines
+
+    @property
+    def database(self):
+        return self.exe.parent / "velkora.db"
+
+    def start(self):
+        """Starts the copy (again), with its output collected afresh, and waits until its character
+        window and tray icon are there."""
+        self.process = self.launch(stdout=subprocess.PIPE)
+        self.output.follow(self.process)
+        self.tray = None
+        try:
+            self.desktop.window("main")
+            self.tray = TrayMenu(self.desktop, self.process.pid)
+        except BaseException:
+            self.process.kill()
+            raise
+
+    def quit(self):
+        """Quits through the tray's quit entry; the exit code must be 0."""
+        self.tray.choose("退出")
+        try:
+            code = self.process.wait(WAIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            raise AssertionError(f"still running after the tray's quit; output: {self.lines}")
+        assert code == 0, f"exit code {code} after the tray's quit; output: {self.lines}"
 
     def env(self):
         env = self.desktop.env()
         env["XDG_RUNTIME_DIR"] = str(self.root / "rt")
         env["XDG_DATA_HOME"] = str(self.root / "data")
+        env["XDG_CONFIG_HOME"] = str(self.root / "config")
         # GTK, fontconfig and WebKit keep allocations for the life of the process on purpose;
         # leak reports at exit would be about them, not about this program.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
@@ -186,23 +220,11 @@ class DesktopApp:
         return subprocess.Popen([str(self.exe)], cwd=self.exe.parent, env=self.env(), stdin=subprocess.DEVNULL,
                                 text=True, encoding="utf-8", errors="replace", **streams)
 
-    def _collect(self):
-        for line in self.process.stdout:
-            with self._seen:
-                self.lines.append(line.rstrip("\n"))
-                self._seen.notify_all()
-
     def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
-        deadline = time.monotonic() + timeout
-        with self._seen:
-            while not any(text in line for line in self.lines):
-                left = deadline - time.monotonic()
-                assert left > 0 and self.process.poll() is None, f"no line {text!r}; output: {self.lines}"
-                self._seen.wait(min(left, 0.1))
+        self.output.wait_for(text, timeout, self.process)
 
     def count(self, text):
-        with self._seen:
-            return sum(text in line for line in self.lines)
+        return self.output.count(text)
 
 
 @pytest.fixture(scope="session")
@@ -245,18 +267,6 @@ def velkora_exe():
 def desktop_app(desktop, tmp_path_factory, velkora_exe):
     """One copy for the module; it must end with exit code 0 through the tray's quit entry."""
     app = DesktopApp(desktop, tmp_path_factory.mktemp("desktop"), velkora_exe)
-    try:
-        desktop.window("main")
-        app.tray = TrayMenu(desktop, app.process.pid)
-    except BaseException:
-        app.process.kill()
-        raise
     yield app
     if app.process.poll() is None:
-        app.tray.choose("退出")
-        try:
-            code = app.process.wait(WAIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            app.process.kill()
-            raise AssertionError(f"still running after the tray's quit; output: {app.lines}")
-        assert code == 0, f"exit code {code} after the tray's quit; output: {app.lines}"
+        app.quit()

@@ -9,6 +9,12 @@ TEST(AppOptions, ParsesTheWebShellOptions) {
   auto none = parse_app_options({});
   ASSERT_TRUE(none.ok());
   EXPECT_FALSE(none->web);
+  EXPECT_FALSE(none->wayland);
+
+  auto wayland = parse_app_options({"--wayland"});
+  ASSERT_TRUE(wayland.ok()) << wayland.error();
+  EXPECT_TRUE(wayland->wayland);
+  EXPECT_FALSE(wayland->web);
 
   auto all = parse_app_options({"--web", "--web-port", "8123", "--web-monitor", "2560x1440"});
   ASSERT_TRUE(all.ok()) << all.error();

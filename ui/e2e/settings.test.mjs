@@ -70,6 +70,22 @@ describe('settings', () => {
     await main.waitForFunction(() => window.refreshSignals.includes('live2d_refresh_timestamp'));
   });
 
+  it('stores the desktop switches of the character panel with the character record', async () => {
+    const page = await session.openPage('setting');
+    await page.locator('.menu').getByText('人物模型').click();
+    await panel(page).getByRole('switch').first().waitFor();
+    for (const label of ['点击穿透', '随桌面启动']) await panel(page).getByLabel(label).click();
+    await page.screenshot({ path: screenshotPath('setting-character-desktop-switches') });
+    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await page.getByText(/配置已(保存|更新)/).waitFor();
+    const stored = await session.control.call('get_settings', { key: 'live2d_settings' });
+    assert.equal(stored.click_through, true);
+    assert.equal(stored.start_with_desktop, true);
+    await page.reload();
+    await page.locator('.menu').getByText('人物模型').click();
+    await panel(page).getByLabel('点击穿透').and(page.locator('[aria-checked="true"]')).waitFor();
+  });
+
   it('refuses a port outside 1-65535 and stores a valid one', async () => {
     const page = await session.openPage('setting');
     await page.locator('.menu').getByText('后端服务').click();

@@ -60,7 +60,14 @@ export async function startVelkora({ service, env = {} } = {}) {
   cpSync(executable(), exe);
   if (service) cpSync(service, join(app, 'bin'), { recursive: true });
 
-  const childEnv = { ...process.env, XDG_RUNTIME_DIR: join(root, 'rt'), XDG_DATA_HOME: join(root, 'data'), ...env };
+  // XDG_CONFIG_HOME: an autostart entry written by a test stays in the test's directory.
+  const childEnv = {
+    ...process.env,
+    XDG_RUNTIME_DIR: join(root, 'rt'),
+    XDG_DATA_HOME: join(root, 'data'),
+    XDG_CONFIG_HOME: join(root, 'config'),
+    ...env,
+  };
   delete childEnv.DISPLAY;
   delete childEnv.WAYLAND_DISPLAY;
   const child = spawn(exe, ['--web'], { cwd: app, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });

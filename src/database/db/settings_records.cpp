@@ -43,11 +43,16 @@ ordered_json to_json(const Live2dModelOption& o) {
                       {"model_name", o.model_name}};
 }
 
+ordered_json to_json(const CharacterPlace& p) { return ordered_json{{"x", p.x}, {"y", p.y}}; }
+
 ordered_json to_json(const Live2dSettings& s) {
   ordered_json object = ordered_json::object();
   object["live2d_model_label"] = s.live2d_model_label;
   object["selected_model_option"] =
       s.selected_model_option ? to_json(*s.selected_model_option) : nullptr;
+  if (s.click_through) object["click_through"] = true;
+  if (s.start_with_desktop) object["start_with_desktop"] = true;
+  if (s.character_place) object["character_place"] = to_json(*s.character_place);
   return object;
 }
 
@@ -103,6 +108,18 @@ Result<Live2dModelOption> settings_from_json<Live2dModelOption>(const json& valu
 }
 
 template <>
+Result<CharacterPlace> settings_from_json<CharacterPlace>(const json& value) {
+  if (auto object = json_read::expect_object(value, "a character place"); !object)
+    return object.take_error();
+  CharacterPlace p;
+  Error error;
+  if (read_into(value, "x", json_read::int32, p.x, error) &&
+      read_into(value, "y", json_read::int32, p.y, error))
+    return p;
+  return error;
+}
+
+template <>
 Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
   if (auto object = json_read::expect_object(value, "a Live2D settings object"); !object)
     return object.take_error();
@@ -114,6 +131,16 @@ Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
                                           settings_from_json<Live2dModelOption>);
   if (!option) return option.take_error();
   s.selected_model_option = std::move(option).value();
+  auto click_through = json_read::optional_field(value, "click_through", json_read::boolean);
+  if (!click_through) return click_through.take_error();
+  s.click_through = click_through->value_or(false);
+  auto autostart = json_read::optional_field(value, "start_with_desktop", json_read::boolean);
+  if (!autostart) return autostart.take_error();
+  s.start_with_desktop = autostart->value_or(false);
+  auto place =
+      json_read::optional_field(value, "character_place", settings_from_json<CharacterPlace>);
+  if (!place) return place.take_error();
+  s.character_place = *place;
   return s;
 }
 

@@ -38,9 +38,21 @@ struct Live2dModelOption {
   std::string model_name;
 };
 
+// Where the character window was put, in logical desktop coordinates.
+struct CharacterPlace {
+  int x = 0;
+  int y = 0;
+};
+
+// The character and its window. The desktop members came later: each may be missing from a
+// stored record (read as its default) and is written only when it differs from the default, so
+// a record looks as before until one is used.
 struct Live2dSettings {
   std::string live2d_model_label;
   std::optional<Live2dModelOption> selected_model_option;  // written as null when none
+  bool click_through = false;       // clicks on the window's empty parts reach what lies below
+  bool start_with_desktop = false;  // an autostart entry starts the program with the session
+  std::optional<CharacterPlace> character_place;  // set by the native side after a drag
 };
 
 struct AccountSettings {
@@ -71,6 +83,7 @@ inline constexpr std::string_view settings_key<BackendSettings> = "backend_setti
 nlohmann::ordered_json to_json(const AISettings& settings);
 nlohmann::ordered_json to_json(const VoiceSettings& settings);
 nlohmann::ordered_json to_json(const Live2dModelOption& option);
+nlohmann::ordered_json to_json(const CharacterPlace& place);
 nlohmann::ordered_json to_json(const Live2dSettings& settings);
 nlohmann::ordered_json to_json(const AccountSettings& settings);
 nlohmann::ordered_json to_json(const BackendSettings& settings);
@@ -84,6 +97,8 @@ template <>
 Result<VoiceSettings> settings_from_json<VoiceSettings>(const nlohmann::json& value);
 template <>
 Result<Live2dModelOption> settings_from_json<Live2dModelOption>(const nlohmann::json& value);
+template <>
+Result<CharacterPlace> settings_from_json<CharacterPlace>(const nlohmann::json& value);
 template <>
 Result<Live2dSettings> settings_from_json<Live2dSettings>(const nlohmann::json& value);
 template <>

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "shell/gtk/app_icon.h"
 #include "shell/gtk/app_scheme.h"
@@ -35,7 +36,7 @@ Error cannot_open_display() {
 
 class GtkShell final : public Shell {
  public:
-  GtkShell() {
+  explicit GtkShell(bool native_wayland) : native_wayland_(native_wayland) {
     hooks_.close_requested = [this](const std::string& label) {
       if (on_close_requested_) on_close_requested_(label);
     };
@@ -44,6 +45,9 @@ class GtkShell final : public Shell {
       dispatcher_(label, command, std::move(args), std::move(reply));
     };
     hooks_.post_to_ui = [this](std::function<void()> task) { post_to_ui(std::move(task)); };
+    hooks_.moved = [this](const std::string& label, Position place) {
+      if (on_moved_) on_moved_(label, place);
+    };
   }
 
   ~GtkShell() override {
@@ -54,8 +58,9 @@ class GtkShell final : public Shell {
 
   Result<int> run(std::function<Result<void>()> setup) override {
     // Prefer X11 (XWayland under a Wayland session): only there may a window place itself and
-    // stay above the others. Pure Wayland still works, with the compositor placing windows.
-    gdk_set_allowed_backends("x11,*");
+    // stay above the others. Pure Wayland still works: the character becomes a layer surface
+    // where the compositor offers that, and otherwise the compositor places windows.
+    gdk_set_allowed_backends(native_wayland_ ? "wayland" : "x11,*");
     g_set_prgname("velkora");
     g_set_application_name("Velkora");
     if (!gtk_init_check(nullptr, nullptr)) return cannot_open_display();
@@ -159,16 +164,38 @@ class GtkShell final : public Shell {
     return with_window(label, [&](PageWindow&) { hooks_.close_requested(label); });
   }
 
-  Result<std::optional<Monitor>> current_monitor(const std::string& label) override {
-    return on_ui<Result<std::optional<Monitor>>>([&]() -> Result<std::optional<Monitor>> {
-      PageWindow* window = find(label);
-      if (!window) return no_window(label);
-      return window->monitor();
-    });
+  std::vector<Rect> work_areas() override {
+    auto areas = on_ui<Result<std::vector<Rect>>>(
+        []() -> Result<std::vector<Rect>> { return gtk::work_areas(); });
+    return areas ? *areas : std::vector<Rect>{};
   }
 
-  Result<void> set_physical_position(const std::string& label, Position position) override {
-    return with_window(label, [&](PageWindow& window) { window.move_to_physical(position); });
+  std::map<std::string, Position> window_positions() override {
+    using Positions = std::map<std::string, Position>;
+    auto positions = on_ui<Result<Positions>>([&]() -> Result<Positions> {
+      Positions all;
+      for (const auto& [label, window] : windows_) all[label] = window->position();
+      return all;
+    });
+    return positions ? *positions : Positions{};
+  }
+
+  Result<void> move_window(const std::string& label, Position position) override {
+    return with_window(label, [&](PageWindow& window) { window.move_to(position); });
+  }
+
+  Result<void> set_input_region(const std::string& label,
+                                std::optional<std::vector<Rect>> region) override {
+    return with_window(label, [&](PageWindow& window) { window.set_input_region(region); });
+  }
+
+  Result<void> set_keyboard_wanted(const std::string& label, bool wanted) override {
+    return with_window(label, [&](PageWindow& window) { window.set_keyboard_wanted(wanted); });
+  }
+
+  void set_window_moved_handler(
+      std::function<void(const std::string&, Position)> handler) override {
+    on_moved_ = std::move(handler);
   }
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
@@ -214,10 +241,12 @@ class GtkShell final : public Shell {
     return Position{primary->origin.x + centred.x, primary->origin.y + centred.y};
   }
 
+  bool native_wayland_;
   UiThread ui_;
   gtk::PageHooks hooks_;
   CommandDispatcher dispatcher_;
   std::function<void(const std::string&)> on_close_requested_;
+  std::function<void(const std::string&, Position)> on_moved_;
   WebKitWebContext* context_ = nullptr;
   std::map<std::string, std::unique_ptr<PageWindow>> windows_;
   std::unique_ptr<gtk::TrayIcon> tray_;
@@ -226,6 +255,8 @@ class GtkShell final : public Shell {
 
 }  // namespace
 
-std::unique_ptr<Shell> make_gtk_shell() { return std::make_unique<GtkShell>(); }
+std::unique_ptr<Shell> make_gtk_shell(bool native_wayland) {
+  return std::make_unique<GtkShell>(native_wayland);
+}
 
 }  // namespace velkora

@@ -8,6 +8,7 @@
 
 namespace velkora {
 
-std::unique_ptr<Shell> make_gtk_shell();
+// `native_wayland` makes it a Wayland client only, even where XWayland is there.
+std::unique_ptr<Shell> make_gtk_shell(bool native_wayland);
 
 }  // namespace velkora

@@ -1,32 +1,46 @@
 #include "shell/gtk/monitors.h"
 
 namespace velkora::gtk {
+namespace {
 
-Monitor physical_monitor(GdkMonitor* monitor) {
-  GdkRectangle geometry;
-  gdk_monitor_get_geometry(monitor, &geometry);
-  const int scale = gdk_monitor_get_scale_factor(monitor);
-  return {geometry.width * scale, geometry.height * scale, static_cast<double>(scale)};
-}
-
-std::optional<Monitor> monitor_of(GtkWidget* window) {
-  GdkWindow* surface = gtk_widget_get_window(window);
-  if (!surface) return std::nullopt;
-  GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(surface), surface);
-  if (!monitor) return std::nullopt;
-  return physical_monitor(monitor);
-}
-
-std::optional<PrimaryMonitor> primary_monitor() {
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display) return std::nullopt;
+GdkMonitor* primary_or_first(GdkDisplay* display) {
   GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
   if (!monitor && gdk_display_get_n_monitors(display) > 0)
     monitor = gdk_display_get_monitor(display, 0);
+  return monitor;
+}
+
+Rect work_area_of(GdkMonitor* monitor) {
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.width, area.height};
+}
+
+}  // namespace
+
+std::optional<PrimaryMonitor> primary_monitor() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = display ? primary_or_first(display) : nullptr;
   if (!monitor) return std::nullopt;
   GdkRectangle geometry;
   gdk_monitor_get_geometry(monitor, &geometry);
-  return PrimaryMonitor{physical_monitor(monitor), {geometry.x, geometry.y}};
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return PrimaryMonitor{
+      {geometry.width * scale, geometry.height * scale, static_cast<double>(scale)},
+      {geometry.x, geometry.y}};
+}
+
+std::vector<Rect> work_areas() {
+  std::vector<Rect> areas;
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* primary = display ? primary_or_first(display) : nullptr;
+  if (!primary) return areas;
+  areas.push_back(work_area_of(primary));
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+    if (monitor != primary) areas.push_back(work_area_of(monitor));
+  }
+  return areas;
 }
 
 }  // namespace velkora::gtk

@@ -1,7 +1,9 @@
 #pragma once
-// Monitors as the core sees them: full size in physical pixels and the scale factor.
+// Monitors as the core sees them: full size in physical pixels and the scale factor, and their
+// work areas in logical desktop coordinates.
 
 #include <optional>
+#include <vector>
 
 #include <gtk/gtk.h>
 
@@ -9,16 +11,14 @@
 
 namespace velkora::gtk {
 
-Monitor physical_monitor(GdkMonitor* monitor);
-
-// The monitor showing most of `window`, or none before it is on screen.
-std::optional<Monitor> monitor_of(GtkWidget* window);
-
 // The primary monitor (the first one where the platform names none), with its logical origin.
 struct PrimaryMonitor {
   Monitor monitor;
   Position origin;  // logical
 };
 std::optional<PrimaryMonitor> primary_monitor();
+
+// The work area of every monitor, the primary monitor's first.
+std::vector<Rect> work_areas();
 
 }  // namespace velkora::gtk

@@ -1,7 +1,7 @@
 #include "shell/gtk/page_window.h"
 
 #include "shell/gtk/app_scheme.h"
-#include "shell/gtk/monitors.h"
+#include "shell/gtk/layer_surface.h"
 #include "shell/gtk/navigation_policy.h"
 #include "shell/window_operation.h"
 #include "util/log.h"
@@ -12,6 +12,7 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr const char* message_handler_name = "velkora";
+constexpr guint drag_settle_ms = 300;
 
 // A page's call waiting for its answer. Answered once, on the UI thread.
 class PendingReply {
@@ -120,6 +121,14 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   gtk_window_set_skip_taskbar_hint(window, spec.skip_taskbar);
   gtk_window_set_skip_pager_hint(window, spec.skip_taskbar);
   if (position) gtk_window_move(window, position->x, position->y);
+  if (spec.overlay && on_wayland()) {
+    if (make_overlay_surface(window))
+      log_line("The character window is an overlay layer surface");
+    else
+      log_line(
+          "The Wayland compositor offers no layer-shell: keeping the character window on top "
+          "and its placement are up to the compositor");
+  }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   webkit_user_content_manager_register_script_message_handler_with_reply(
@@ -143,6 +152,8 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   }
 
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -160,6 +171,7 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
 
 PageWindow::~PageWindow() {
   pointer_watch_.reset();  // its timer calls into this window
+  if (drag_settle_source_) g_source_remove(drag_settle_source_);
   if (held_button_) gdk_event_free(held_button_);
   gtk_widget_destroy(window_);
 }
@@ -185,11 +197,35 @@ void PageWindow::focus() { gtk_window_present(GTK_WINDOW(window_)); }
 
 bool PageWindow::visible() const { return gtk_widget_get_visible(window_); }
 
-std::optional<Monitor> PageWindow::monitor() const { return monitor_of(window_); }
+Position PageWindow::position() const {
+  if (hidden_at_ && !gtk_widget_get_visible(window_)) return *hidden_at_;
+  Position at;
+  gtk_window_get_position(GTK_WINDOW(window_), &at.x, &at.y);
+  return at;
+}
 
-void PageWindow::move_to_physical(Position position) {
-  const int scale = std::max(1, gtk_widget_get_scale_factor(window_));
-  gtk_window_move(GTK_WINDOW(window_), position.x / scale, position.y / scale);
+void PageWindow::move_to(Position position) {
+  // An overlay surface sits where its anchors put it.
+  if (is_overlay_surface(GTK_WINDOW(window_))) return;
+  gtk_window_move(GTK_WINDOW(window_), position.x, position.y);
+}
+
+void PageWindow::set_input_region(const std::optional<std::vector<Rect>>& region) {
+  if (!region) {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+    return;
+  }
+  cairo_region_t* shape = cairo_region_create();
+  for (const Rect& rect : *region) {
+    const cairo_rectangle_int_t area{rect.x, rect.y, rect.width, rect.height};
+    cairo_region_union_rectangle(shape, &area);
+  }
+  gtk_widget_input_shape_combine_region(window_, shape);
+  cairo_region_destroy(shape);
+}
+
+void PageWindow::set_keyboard_wanted(bool wanted) {
+  set_overlay_keyboard(GTK_WINDOW(window_), wanted);
 }
 
 void PageWindow::run_script(const std::string& script) {
@@ -211,6 +247,29 @@ gboolean PageWindow::on_button(GtkWidget*, GdkEvent* event, gpointer data) {
   if (self->held_button_) gdk_event_free(self->held_button_);
   self->held_button_ = event->type == GDK_BUTTON_PRESS ? gdk_event_copy(event) : nullptr;
   return FALSE;  // the page gets every click as usual
+}
+
+gboolean PageWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
+  // Under Wayland no tool can list a client's windows; this line says each one reached the screen.
+  log_line("Window mapped: " + static_cast<PageWindow*>(data)->label_);
+  return FALSE;
+}
+
+gboolean PageWindow::on_configure(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<PageWindow*>(data);
+  if (!self->dragging_) return FALSE;
+  if (self->drag_settle_source_) g_source_remove(self->drag_settle_source_);
+  self->drag_settle_source_ = g_timeout_add(
+      drag_settle_ms,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<PageWindow*>(data);
+        self->drag_settle_source_ = 0;
+        self->dragging_ = false;
+        self->hooks_.moved(self->label_, self->position());
+        return G_SOURCE_REMOVE;
+      },
+      self);
+  return FALSE;
 }
 
 gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -295,6 +354,8 @@ void PageWindow::start_dragging() {
   gdouble y_root = 0;
   gdk_event_get_button(held_button_, &button);
   gdk_event_get_root_coords(held_button_, &x_root, &y_root);
+  // A Wayland client never learns where the compositor puts it: nothing to remember there.
+  dragging_ = !on_wayland();
   gdk_window_begin_move_drag_for_device(
       surface, gdk_event_get_device(held_button_), static_cast<gint>(button),
       static_cast<gint>(x_root), static_cast<gint>(y_root), gdk_event_get_time(held_button_));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -24,6 +25,8 @@ struct PageHooks {
   CommandDispatcher dispatch;
   // Queues work for the UI thread.
   std::function<void(std::function<void()>)> post_to_ui;
+  // The user has finished dragging a window to a new logical place.
+  std::function<void(const std::string& label, Position place)> moved;
 };
 
 class PageWindow {
@@ -40,8 +43,12 @@ class PageWindow {
   void hide();
   void focus();
   bool visible() const;
-  std::optional<Monitor> monitor() const;
-  void move_to_physical(Position position);
+  // Logical desktop position; where it was, when hidden.
+  Position position() const;
+  void move_to(Position position);
+  // Only `region` (window coordinates) takes pointer input; none gives it all back.
+  void set_input_region(const std::optional<std::vector<Rect>>& region);
+  void set_keyboard_wanted(bool wanted);
   // Runs `script` in the page.
   void run_script(const std::string& script);
 
@@ -50,6 +57,8 @@ class PageWindow {
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEvent* event, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                    WebKitPolicyDecisionType type, gpointer self);
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
@@ -65,6 +74,10 @@ class PageWindow {
   WebKitWebView* view_ = nullptr;
   GdkEvent* held_button_ = nullptr;    // the press of the button still held, for dragging
   std::optional<Position> hidden_at_;  // where the window was when hidden, to show it there again
+  // A drag is over once the window has kept still for a moment: the window manager moves it and
+  // sends no release.
+  bool dragging_ = false;
+  guint drag_settle_source_ = 0;
   std::unique_ptr<PointerWatch> pointer_watch_;
 };
 

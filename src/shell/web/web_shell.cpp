@@ -1,7 +1,9 @@
 #include "shell/web/web_shell.h"
 
+#include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -11,6 +13,7 @@
 #include "shell/web/shell_core.h"
 #include "shell/web/web_auth.h"
 #include "util/log.h"
+#include "windows/placement.h"
 
 namespace velkora {
 namespace {
@@ -97,22 +100,41 @@ class WebShell final : public Shell {
     return on_ui<Result<void>>([&] { return core_.request_close(label); });
   }
 
-  Result<std::optional<Monitor>> current_monitor(const std::string& label) override {
-    return on_ui<Result<std::optional<Monitor>>>([&]() -> Result<std::optional<Monitor>> {
-      auto window = core_.windows.get(label);
-      if (!window) return window.take_error();
-      return std::optional<Monitor>(core_.windows.monitor());
+  std::vector<Rect> work_areas() override {
+    // The simulated monitor has no panels: its work area is all of it.
+    const Monitor& monitor = core_.windows.monitor();
+    return {{0, 0, to_logical(monitor.width), to_logical(monitor.height)}};
+  }
+
+  std::map<std::string, Position> window_positions() override {
+    using Positions = std::map<std::string, Position>;
+    auto positions = on_ui<Result<Positions>>([&]() -> Result<Positions> {
+      Positions all;
+      for (const auto& [label, window] : core_.windows.all())
+        all[label] = {to_logical(window.position.x), to_logical(window.position.y)};
+      return all;
+    });
+    return positions ? *positions : Positions{};
+  }
+
+  Result<void> move_window(const std::string& label, Position position) override {
+    return with_window(label, [&](web::WebWindow& window) {
+      window.position = {to_physical(position.x), to_physical(position.y)};
     });
   }
 
-  Result<void> set_physical_position(const std::string& label, Position position) override {
-    return on_ui<Result<void>>([&]() -> Result<void> {
-      auto window = core_.windows.get(label);
-      if (!window) return window.take_error();
-      (*window)->position = position;
-      return {};
-    });
+  // A browser cannot pass clicks on to other programs; the region is kept for the page to see.
+  Result<void> set_input_region(const std::string& label,
+                                std::optional<std::vector<Rect>> region) override {
+    return with_window(label, [&](web::WebWindow& window) { window.input_region = region; });
   }
+
+  Result<void> set_keyboard_wanted(const std::string& label, bool) override {
+    return with_window(label, [](web::WebWindow&) {});
+  }
+
+  // Browser pages are never dragged around the desktop.
+  void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
     nlohmann::ordered_json message;
@@ -144,6 +166,23 @@ class WebShell final : public Shell {
       accept_next();
     });
   }
+
+  template <class Operation>
+  Result<void> with_window(const std::string& label, Operation&& operation) {
+    return on_ui<Result<void>>([&]() -> Result<void> {
+      auto window = core_.windows.get(label);
+      if (!window) return window.take_error();
+      operation(**window);
+      return {};
+    });
+  }
+
+  double scale() const {
+    const double scale = core_.windows.monitor().scale;
+    return scale > 0 ? scale : 1.0;
+  }
+  int to_logical(int physical) const { return saturate_to_int(physical / scale()); }
+  int to_physical(int logical) const { return saturate_to_int(logical * scale()); }
 
   // Window state lives on the UI thread only.
   template <class R, class Task>

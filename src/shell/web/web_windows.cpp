@@ -84,6 +84,13 @@ nlohmann::ordered_json WebWindows::describe() const {
     entry["always_on_top"] = window.spec.always_on_top;
     entry["resizable"] = window.spec.resizable;
     entry["skip_taskbar"] = window.spec.skip_taskbar;
+    entry["input_region"] = nullptr;
+    if (window.input_region) {
+      entry["input_region"] = nlohmann::ordered_json::array();
+      for (const Rect& r : *window.input_region)
+        entry["input_region"].push_back(
+            {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
+    }
     list.push_back(std::move(entry));
   }
   return list;

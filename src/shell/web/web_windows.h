@@ -3,7 +3,9 @@
 // Used on the UI thread only.
 
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,7 @@ struct WebWindow {
   bool focused = false;
   bool maximized = false;
   bool minimized = false;
+  std::optional<std::vector<Rect>> input_region;  // none: the whole window takes the pointer
 };
 
 class WebWindows {
@@ -39,7 +42,8 @@ class WebWindows {
   const std::map<std::string, WebWindow>& all() const { return windows_; }
 
   // One object per window: label, title, url, visible, focused, x, y, width, height, decorations,
-  // transparent, always_on_top, resizable, skip_taskbar.
+  // transparent, always_on_top, resizable, skip_taskbar, input_region (null or [{x, y, width,
+  // height}]).
   nlohmann::ordered_json describe() const;
 
   // The page address of a window under the shell: "/<label>/<page>".

@@ -42,6 +42,16 @@ TEST(SettingsRecords, WrittenCompactInDeclarationOrder) {
        R"("x":1},"live2d_model_label":"H"})",
        R"({"live2d_model_label":"H","selected_model_option":{"label":"l","value":"v",)"
        R"("model_path":"p","model_name":"n"}})"},
+      // The desktop members: written when set, left out at their defaults.
+      {"live2d_settings",
+       R"({"character_place":{"y":-20,"x":1500},"start_with_desktop":true,)"
+       R"("live2d_model_label":"H","click_through":true})",
+       R"({"live2d_model_label":"H","selected_model_option":null,"click_through":true,)"
+       R"("start_with_desktop":true,"character_place":{"x":1500,"y":-20}})"},
+      {"live2d_settings",
+       R"({"live2d_model_label":"H","click_through":false,"start_with_desktop":false,)"
+       R"("character_place":null})",
+       R"({"live2d_model_label":"H","selected_model_option":null})"},
       {"account_settings", R"({"password":"pw","email":"e","username":"u","remember":true})",
        R"({"username":"u","email":"e","password":"pw"})"},
       {"backend_settings", R"({"port":0,"host":"ignored"})", R"({"port":0})"},
@@ -74,6 +84,13 @@ TEST(SettingsRecords, ReaderNamesTheFaultyMember) {
       {"live2d_settings", R"({"live2d_model_label":"H","selected_model_option":"Hiyori"})",
        "error: field `selected_model_option`: invalid type: string \"Hiyori\", expected a Live2D "
        "model option"},
+      {"live2d_settings", R"({"live2d_model_label":"H","click_through":1})",
+       "error: field `click_through`: invalid type: integer `1`, expected a boolean"},
+      {"live2d_settings", R"({"live2d_model_label":"H","character_place":{"x":1.5,"y":0}})",
+       "error: field `character_place`: field `x`: invalid type: floating point `1.5`, expected "
+       "a 32-bit signed integer"},
+      {"live2d_settings", R"({"live2d_model_label":"H","character_place":{"x":1}})",
+       "error: field `character_place`: missing field `y`"},
       {"account_settings", R"({"username":"u","email":"e"})", "error: missing field `password`"},
       {"account_settings", R"({"username":"u","email":null,"password":"p"})",
        "error: field `email`: invalid type: null, expected a string"},

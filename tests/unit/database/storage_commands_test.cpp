@@ -31,12 +31,14 @@ class NoShell : public Shell {
   Result<void> focus(const std::string&) override { return fail("no shell"); }
   Result<bool> is_visible(const std::string&) override { return fail("no shell"); }
   Result<void> request_close(const std::string&) override { return fail("no shell"); }
-  Result<std::optional<Monitor>> current_monitor(const std::string&) override {
+  std::vector<Rect> work_areas() override { return {}; }
+  std::map<std::string, Position> window_positions() override { return {}; }
+  Result<void> move_window(const std::string&, Position) override { return fail("no shell"); }
+  Result<void> set_input_region(const std::string&, std::optional<std::vector<Rect>>) override {
     return fail("no shell");
   }
-  Result<void> set_physical_position(const std::string&, Position) override {
-    return fail("no shell");
-  }
+  Result<void> set_keyboard_wanted(const std::string&, bool) override { return fail("no shell"); }
+  void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
 };
 

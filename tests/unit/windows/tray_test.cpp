@@ -41,10 +41,14 @@ class RecordingShell final : public Shell {
   }
   Result<void> request_close(const std::string&) override { return {}; }
   // No monitor: the new main window is not moved, so the placement task asks nothing more.
-  Result<std::optional<Monitor>> current_monitor(const std::string&) override {
-    return std::optional<Monitor>{};
+  std::vector<Rect> work_areas() override { return {}; }
+  std::map<std::string, Position> window_positions() override { return {}; }
+  Result<void> move_window(const std::string&, Position) override { return {}; }
+  Result<void> set_input_region(const std::string&, std::optional<std::vector<Rect>>) override {
+    return {};
   }
-  Result<void> set_physical_position(const std::string&, Position) override { return {}; }
+  Result<void> set_keyboard_wanted(const std::string&, bool) override { return {}; }
+  void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
 
  private:

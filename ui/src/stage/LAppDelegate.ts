@@ -20,6 +20,13 @@ uniform sampler2D u_texture;
 out vec4 color;
 void main() { color = texture(u_texture, v_uv); }`;
 
+// The alpha of a drawn frame: one byte per pixel, rows from the bottom up as WebGL reads them.
+export interface AlphaMask {
+  alpha: Uint8Array;
+  width: number;
+  height: number;
+}
+
 let instance: LAppDelegate | null = null;
 
 export class LAppDelegate {
@@ -32,6 +39,8 @@ export class LAppDelegate {
   private frameRequest = 0;
   private lastFrame = 0;
   private running = false;
+  private frameBuffer: WebGLFramebuffer | null = null;
+  private alphaWaiters: ((mask: AlphaMask | null) => void)[] = [];
   private readonly removers: (() => void)[] = [];
 
   static getInstance(): LAppDelegate {
@@ -48,6 +57,7 @@ export class LAppDelegate {
     this.gl = gl;
     this.resizeCanvas();
     const frameBuffer = gl.getParameter(gl.FRAMEBUFFER_BINDING) as WebGLFramebuffer | null;
+    this.frameBuffer = frameBuffer;
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     this.textureCache = new LAppTextureCache(gl);
@@ -91,6 +101,14 @@ export class LAppDelegate {
     if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
   }
 
+  // The alpha of the next frame drawn, with the canvas's place on the page; null once the stage
+  // is gone. Read right after drawing: the drawing buffer is cleared once the frame is shown.
+  nextFrameAlpha(): Promise<{ mask: AlphaMask; box: DOMRect } | null> {
+    if (!this.gl || !this.canvas) return Promise.resolve(null);
+    const canvas = this.canvas;
+    return new Promise((resolve) => this.alphaWaiters.push((mask) => resolve(mask && { mask, box: canvas.getBoundingClientRect() })));
+  }
+
   onResize(): void {
     this.resizeCanvas();
     this.view?.initialize();
@@ -98,6 +116,7 @@ export class LAppDelegate {
 
   release(): void {
     this.running = false;
+    for (const waiter of this.alphaWaiters.splice(0)) waiter(null);
     cancelAnimationFrame(this.frameRequest);
     for (const remove of this.removers.splice(0)) remove();
     this.textureCache?.release();
@@ -131,6 +150,18 @@ export class LAppDelegate {
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     this.view?.render(gl, this.program);
+    if (this.alphaWaiters.length > 0) this.readAlpha(gl);
+  }
+
+  private readAlpha(gl: WebGL2RenderingContext): void {
+    const { width, height } = gl.canvas;
+    const pixels = new Uint8Array(width * height * 4);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, this.frameBuffer);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    const alpha = new Uint8Array(width * height);
+    for (let i = 0; i < alpha.length; i++) alpha[i] = pixels[i * 4 + 3];
+    const mask = { alpha, width, height };
+    for (const waiter of this.alphaWaiters.splice(0)) waiter(mask);
   }
 
   private resizeCanvas(): void {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { MODEL_CATALOGUE } from '../../app/modelCatalogue';
-import { recordOf, selectedValue } from './modelSelection';
+import { desktopChoices, recordOf, selectedValue } from './modelSelection';
 
 const haru = MODEL_CATALOGUE.find((entry) => entry.value === 'Haru')!;
 
@@ -24,6 +24,24 @@ describe('modelSelection', () => {
 
     it.each([undefined, 'nobody'])('stores an empty label and no option for %j', (value) => {
       expect(recordOf(value)).toEqual({ live2d_model_label: '', selected_model_option: null });
+    });
+
+    it.each([
+      ['both off: left out', { click_through: false, start_with_desktop: false }, {}],
+      ['click-through on', { click_through: true, start_with_desktop: false }, { click_through: true }],
+      ['both on', { click_through: true, start_with_desktop: true }, { click_through: true, start_with_desktop: true }],
+    ])('desktop choices, %s', (_name, choices, members) => {
+      expect(recordOf('Haru', choices)).toEqual({ live2d_model_label: 'Haru', selected_model_option: haru, ...members });
+    });
+  });
+
+  describe('desktopChoices', () => {
+    it.each([
+      ['nothing stored', null, { click_through: false, start_with_desktop: false }],
+      ['a record from before the choices', { live2d_model_label: 'Haru' }, { click_through: false, start_with_desktop: false }],
+      ['both on', { click_through: true, start_with_desktop: true }, { click_through: true, start_with_desktop: true }],
+    ])('%s', (_name, stored, expected) => {
+      expect(desktopChoices(stored)).toEqual(expected);
     });
   });
 });

@@ -4,6 +4,18 @@ import { MODEL_CATALOGUE, type Live2dModelOption } from '../../app/modelCatalogu
 export interface Live2dSettings {
   live2d_model_label: string;
   selected_model_option: Live2dModelOption | null;
+  // Desktop choices; missing in records stored before they existed (read as false).
+  click_through?: boolean;
+  start_with_desktop?: boolean;
+}
+
+export interface DesktopChoices {
+  click_through: boolean;
+  start_with_desktop: boolean;
+}
+
+export function desktopChoices(stored: Partial<Live2dSettings> | null): DesktopChoices {
+  return { click_through: stored?.click_through === true, start_with_desktop: stored?.start_with_desktop === true };
 }
 
 // The stored option's value, else the entry whose label is the stored label; undefined for none.
@@ -13,7 +25,12 @@ export function selectedValue(stored: Partial<Live2dSettings> | null): string | 
   return MODEL_CATALOGUE.find((entry) => entry.label === stored.live2d_model_label)?.value;
 }
 
-export function recordOf(value: string | undefined): Live2dSettings {
+// The record for a choice of model; desktop choices are written only when on, as the native side
+// writes them, so a record without them stays as it was.
+export function recordOf(value: string | undefined, desktop?: DesktopChoices): Live2dSettings {
   const entry = MODEL_CATALOGUE.find((option) => option.value === value);
-  return { live2d_model_label: entry?.label ?? '', selected_model_option: entry ? { ...entry } : null };
+  const record: Live2dSettings = { live2d_model_label: entry?.label ?? '', selected_model_option: entry ? { ...entry } : null };
+  if (desktop?.click_through) record.click_through = true;
+  if (desktop?.start_with_desktop) record.start_with_desktop = true;
+  return record;
 }
