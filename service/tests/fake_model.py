@@ -10,6 +10,9 @@ from aiohttp import web
 
 OPENAI_PATH = "/v1/chat/completions"
 OLLAMA_PATH = "/api/chat"
+OPENAI_MODELS_PATH = "/v1/models"
+OLLAMA_MODELS_PATH = "/api/tags"
+MODELS = ["qwen3:8b", "fake-model"]
 
 
 @dataclass
@@ -57,6 +60,8 @@ class FakeModel:
         app = web.Application()
         app.router.add_post(OPENAI_PATH, self._answer)
         app.router.add_post(OLLAMA_PATH, self._answer)
+        app.router.add_get(OPENAI_MODELS_PATH, self._list)
+        app.router.add_get(OLLAMA_MODELS_PATH, self._list)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
@@ -70,4 +75,14 @@ class FakeModel:
             answer = {"id": "fake", "choices": [{"index": 0, "message": {"role": "assistant", "content": self.reply}}]}
         else:
             answer = {"model": "fake", "message": {"role": "assistant", "content": self.reply}, "done": True}
+        return web.Response(status=self.status, text=json.dumps(answer), content_type="application/json")
+
+    async def _list(self, request: web.Request) -> web.Response:
+        self.received.append(Received(request.path, dict(request.headers), None))
+        if self.body is not None:
+            return web.Response(status=self.status, body=self.body, content_type="application/json")
+        if request.path == OPENAI_MODELS_PATH:
+            answer = {"object": "list", "data": [{"id": name, "object": "model"} for name in MODELS]}
+        else:
+            answer = {"models": [{"name": name, "size": 1} for name in MODELS]}
         return web.Response(status=self.status, text=json.dumps(answer), content_type="application/json")

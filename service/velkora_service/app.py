@@ -1,8 +1,10 @@
-"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, GET /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes: /set_setting, /chat, /ai/models, /ai/test and /ws, behind the local-only guard."""
 import logging
 
+import aiohttp
 from aiohttp import web
 
+from . import ai_probe
 from .chat import ChatError, ChatService, parse_chat_request
 from .config import ServiceConfig
 from .events import EventHub, compact_json
@@ -62,6 +64,28 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
             return web.Response(status=error.status, text=error.text)
         return web.json_response({"reply": reply}, dumps=compact_json)
 
+    async def probe(request: web.Request, check) -> web.Response:
+        try:
+            body = await request.json()
+        except ValueError:
+            body = None
+        # No proxy from the environment, as for chat: a local server must be reached directly.
+        async with aiohttp.ClientSession(trust_env=False) as session:
+            try:
+                answer = await check(session, body)
+            except ai_probe.ProbeError as error:
+                log.info("AI check %s failed: %s %s", request.path, error.kind, error.detail)
+                answer = ai_probe.failure(error)
+        return web.json_response(answer, dumps=compact_json)
+
+    async def ai_models(request: web.Request) -> web.Response:
+        return await probe(request, ai_probe.list_models)
+
+    async def ai_test(request: web.Request) -> web.Response:
+        return await probe(
+            request, lambda session, body: ai_probe.test_chat(session, body, config.llm_timeout_seconds)
+        )
+
     async def on_startup(_app: web.Application) -> None:
         await chat.start()
         speaker.start()
@@ -76,6 +100,8 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
     app = web.Application(middlewares=[local_only(config.port)])
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
+    app.router.add_post("/ai/models", ai_models)
+    app.router.add_post("/ai/test", ai_test)
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)
