@@ -1,10 +1,10 @@
-"""The HTTP and WebSocket routes: /set_setting, /chat, /ai/models, /ai/test and /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes (/set_setting, /chat, /ai/*, /voice/*, /ws), behind the local-only guard."""
 import logging
 
 import aiohttp
 from aiohttp import web
 
-from . import ai_probe
+from . import ai_probe, voice_check
 from .chat import ChatError, ChatService, parse_chat_request
 from .config import ServiceConfig
 from .events import EventHub, compact_json
@@ -86,6 +86,13 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
             request, lambda session, body: ai_probe.test_chat(session, body, config.llm_timeout_seconds)
         )
 
+    async def voice(request: web.Request, check) -> web.Response:
+        try:
+            answer = await check(engines, await _json_body(request))
+        except voice_check.VoiceCheckError as error:
+            return web.Response(status=400, text=str(error))
+        return web.json_response(answer, dumps=compact_json)
+
     async def on_startup(_app: web.Application) -> None:
         await chat.start()
         speaker.start()
@@ -102,6 +109,8 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
     app.router.add_post("/chat", chat_reply)
     app.router.add_post("/ai/models", ai_models)
     app.router.add_post("/ai/test", ai_test)
+    app.router.add_post("/voice/check", lambda request: voice(request, voice_check.check))
+    app.router.add_post("/voice/preview", lambda request: voice(request, voice_check.preview))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)
