@@ -5,7 +5,9 @@
 
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
+#include "locale/language_commands.h"
 #include "python_bridge/service_commands.h"
+#include "python_bridge/setup_check_commands.h"
 #include "websocket/ws_commands.h"
 #include "windows/python_backend_commands.h"
 #include "windows/window_commands.h"
@@ -15,7 +17,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 27> commands{{
+constexpr std::array<Command, 32> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -43,6 +45,11 @@ constexpr std::array<Command, 27> commands{{
     {"focus_window", task, focus_window_command},
     {"close_window", task, close_window_command},
     {"toggle_window", task, toggle_window_command},
+    {"get_language", CommandThread::ui, get_language_command},
+    {"list_ai_models", task, list_ai_models_command},
+    {"test_ai", task, test_ai_command},
+    {"check_voice", task, check_voice_command},
+    {"preview_voice", task, preview_voice_command},
 }};
 
 }  // namespace
