@@ -17,7 +17,7 @@ const en: Catalogue<typeof zhCN> = {
   },
   language: {
     label: 'Language',
-    system: 'Follow the system',
+    system: 'System',
     'zh-CN': '中文',
     en: 'English',
   },
@@ -95,7 +95,7 @@ const en: Catalogue<typeof zhCN> = {
       ai: 'AI',
       voice: 'Voice',
       live2d: 'Character',
-      backend: 'Companion service',
+      backend: 'Service',
       about: 'About',
     },
     updated: 'Settings updated',
