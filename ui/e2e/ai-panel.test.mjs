@@ -55,6 +55,8 @@ describe('AI panel', () => {
 
   const panel = () => page.locator('.panel-card:visible');
   const outcome = () => panel().locator('[data-testid=ai-check-outcome]');
+  // The text box marked `testId`, whether the mark sits on the input or on its wrapper.
+  const field = (testId) => panel().locator(`input[data-testid=${testId}], [data-testid=${testId}] input`).first();
   async function choosePlatform(name) {
     await panel().locator('[data-testid=ai-platform]').click();
     await page.locator('.ant-select-item-option', { hasText: name }).click();
@@ -67,12 +69,12 @@ describe('AI panel', () => {
 
   it('lists an Ollama server\'s models, tests a chat and names each failure', async () => {
     await choosePlatform('Ollama');
-    await panel().locator('[data-testid=ai-base-url]').fill(models.address);
+    await field('ai-base-url').fill(models.address);
     const listed = await run('ai-find-models', '2 models found');
     assert.match(listed, /qwen3:8b/);
     assert.match(listed, /llama3\.2:3b/);
     // The first model is taken when none was typed.
-    assert.equal(await panel().locator('[data-testid=ai-model] input').inputValue(), 'llama3.2:3b');
+    assert.equal(await field('ai-model').inputValue(), 'llama3.2:3b');
     await page.screenshot({ path: screenshotPath('ai-panel-models') });
 
     const answered = await run('ai-test', 'Hello from Ollama!');
@@ -83,7 +85,7 @@ describe('AI panel', () => {
     await run('ai-test', 'The server has no such model');
     models.state.mode = 'ok';
 
-    await panel().locator('[data-testid=ai-base-url]').fill(`http://127.0.0.1:${await freePort()}`);
+    await field('ai-base-url').fill(`http://127.0.0.1:${await freePort()}`);
     await run('ai-test', 'Nothing answers at this address');
     await run('ai-find-models', 'Nothing answers at this address');
     await page.screenshot({ path: screenshotPath('ai-panel-unreachable') });
@@ -91,15 +93,15 @@ describe('AI panel', () => {
 
   it('lists an OpenAI-compatible server\'s models with the key, and says when the key is refused', async () => {
     await choosePlatform('OpenAI');
-    await panel().locator('[data-testid=ai-base-url]').fill(`${models.address}/v1`);
-    await panel().locator('[data-testid=ai-api-key]').fill('sk-wrong');
+    await field('ai-base-url').fill(`${models.address}/v1`);
+    await field('ai-api-key').fill('sk-wrong');
     await run('ai-find-models', 'The API key was refused');
 
-    await panel().locator('[data-testid=ai-api-key]').fill(KEY);
+    await field('ai-api-key').fill(KEY);
     await run('ai-find-models', '2 models found');
     assert.ok(models.state.received.some((request) => request.path === '/v1/models' && request.auth === `Bearer ${KEY}`));
 
-    await panel().locator('[data-testid=ai-model] input').fill('qwen3:8b');
+    await field('ai-model').fill('qwen3:8b');
     await run('ai-test', 'Hello from OpenAI!');
     models.state.mode = 'bad-key';
     await run('ai-test', 'The API key was refused');

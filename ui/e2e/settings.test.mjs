@@ -38,7 +38,7 @@ describe('settings', () => {
     await page.locator('.menu').getByText('AI设置').click();
     await panel(page).locator('[data-testid=ai-platform]').click();
     await page.locator('.ant-select-item-option', { hasText: 'Ollama' }).click();
-    await panel(page).locator('[data-testid=ai-model] input').fill('qwen3:8b');
+    await panel(page).locator('input[data-testid=ai-model], [data-testid=ai-model] input').first().fill('qwen3:8b');
     await panel(page).getByLabel('Base URL').fill('http://127.0.0.1:11434/v1');
     await panel(page).getByRole('button', { name: '保存设置' }).click();
     await page.getByText('配置已保存').waitFor();
