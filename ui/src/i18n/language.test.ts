@@ -57,3 +57,18 @@ describe('catalogues', () => {
     for (const [key, text] of chinese) expect(placeholders(english.get(key) ?? ''), key).toEqual(placeholders(text));
   });
 });
+
+describe('the English catalogue at run time', () => {
+  it('answers every key in English, without falling back to Chinese', async () => {
+    const { i18n } = await import('./index');
+    i18n.global.locale.value = 'en';
+    try {
+      const wrong = [...leaves(en)]
+        .filter(([key, text]) => !/\{/.test(text) && i18n.global.t(key) !== text)
+        .map(([key]) => `${key}: ${i18n.global.t(key)}`);
+      expect(wrong).toEqual([]);
+    } finally {
+      i18n.global.locale.value = 'zh-CN';
+    }
+  });
+});
