@@ -11,6 +11,7 @@ packages=(
   python3 python3-aiohttp python3-pytest espeak-ng lame
   chromium xvfb xauth
   fonts-wqy-microhei  # Chinese page texts in the headless browser tests
+  fonts-noto-color-emoji  # emoji that users type into notes and chat
   openbox xcompmgr xdotool wmctrl x11-utils x11-apps imagemagick dbus-daemon libglib2.0-bin
   flake8 clang-format clang-tidy clang libclang-rt-14-dev  # style checks and fuzzing
   python3-pyaudio libasound2-plugins python3-pocketsphinx pocketsphinx-en-us  # listening

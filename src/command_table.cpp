@@ -6,7 +6,9 @@
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
 #include "python_bridge/memory_commands.h"
+#include "locale/language_commands.h"
 #include "python_bridge/service_commands.h"
+#include "python_bridge/setup_check_commands.h"
 #include "websocket/ws_commands.h"
 #include "windows/python_backend_commands.h"
 #include "windows/window_commands.h"
@@ -16,7 +18,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 37> commands{{
+constexpr std::array<Command, 42> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -54,6 +56,11 @@ constexpr std::array<Command, 37> commands{{
     {"toggle_window", task, toggle_window_command},
     {"set_input_region", task, set_input_region_command},
     {"set_keyboard_wanted", task, set_keyboard_wanted_command},
+    {"get_language", CommandThread::ui, get_language_command},
+    {"list_ai_models", task, list_ai_models_command},
+    {"test_ai", task, test_ai_command},
+    {"check_voice", task, check_voice_command},
+    {"preview_voice", task, preview_voice_command},
 }};
 
 }  // namespace

@@ -20,6 +20,9 @@ EMBEDDINGS_PATH = "/v1/embeddings"
 EMBEDDING_MODEL = "fake-embedder"  # any other model name is answered 404
 # The fake embedding: one dimension per topic, 1 when the text touches it.
 EMBEDDING_TOPICS = (("猫", "狗", "宠物", "动物"), ("茶", "咖啡", "饮料"), ("面试", "工作", "同事"))
+OPENAI_MODELS_PATH = "/v1/models"
+OLLAMA_MODELS_PATH = "/api/tags"
+MODELS = ["qwen3:8b", "fake-model"]
 
 
 @dataclass
@@ -80,6 +83,8 @@ class FakeModel:
         app.router.add_post(OPENAI_PATH, self._answer)
         app.router.add_post(OLLAMA_PATH, self._answer)
         app.router.add_post(EMBEDDINGS_PATH, self._embed)
+        app.router.add_get(OPENAI_MODELS_PATH, self._list)
+        app.router.add_get(OLLAMA_MODELS_PATH, self._list)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
@@ -114,3 +119,13 @@ class FakeModel:
         else:
             answer = {"model": "fake", "message": {"role": "assistant", "content": text}, "done": True}
         return web.Response(status=status, text=json.dumps(answer), content_type="application/json")
+
+    async def _list(self, request: web.Request) -> web.Response:
+        self.received.append(Received(request.path, dict(request.headers), None))
+        if self.body is not None:
+            return web.Response(status=self.status, body=self.body, content_type="application/json")
+        if request.path == OPENAI_MODELS_PATH:
+            answer = {"object": "list", "data": [{"id": name, "object": "model"} for name in MODELS]}
+        else:
+            answer = {"models": [{"name": name, "size": 1} for name in MODELS]}
+        return web.Response(status=self.status, text=json.dumps(answer), content_type="application/json")

@@ -1,8 +1,10 @@
-"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, GET /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes (/set_setting, /chat, /memories, /ai/*, /voice/*, /ws), behind the local-only guard."""
 import logging
 
+import aiohttp
 from aiohttp import web
 
+from . import ai_probe, voice_check
 from .chat import ChatError, ChatService, parse_chat_request
 from .companion_memory import CompanionMemory
 from .config import FOLD_BATCH, HISTORY_WINDOW, ServiceConfig
@@ -66,6 +68,35 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
             return web.Response(status=error.status, text=error.text)
         return json_answer({"reply": reply})
 
+    async def probe(request: web.Request, check) -> web.Response:
+        try:
+            body = await request.json()
+        except ValueError:
+            body = None
+        # No proxy from the environment, as for chat: a local server must be reached directly.
+        async with aiohttp.ClientSession(trust_env=False) as session:
+            try:
+                answer = await check(session, body)
+            except ai_probe.ProbeError as error:
+                log.info("AI check %s failed: %s %s", request.path, error.kind, error.detail)
+                answer = ai_probe.failure(error)
+        return json_answer(answer)
+
+    async def ai_models(request: web.Request) -> web.Response:
+        return await probe(request, ai_probe.list_models)
+
+    async def ai_test(request: web.Request) -> web.Response:
+        return await probe(
+            request, lambda session, body: ai_probe.test_chat(session, body, config.llm_timeout_seconds)
+        )
+
+    async def voice(request: web.Request, check) -> web.Response:
+        try:
+            answer = await check(engines, await json_body(request))
+        except voice_check.VoiceCheckError as error:
+            return web.Response(status=400, text=str(error))
+        return json_answer(answer)
+
     async def on_startup(_app: web.Application) -> None:
         await client.start()
         memory.start()
@@ -83,6 +114,10 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))
+    app.router.add_post("/ai/models", ai_models)
+    app.router.add_post("/ai/test", ai_test)
+    app.router.add_post("/voice/check", lambda request: voice(request, voice_check.check))
+    app.router.add_post("/voice/preview", lambda request: voice(request, voice_check.preview))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)

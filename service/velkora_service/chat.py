@@ -57,14 +57,18 @@ def check_usable(request: ChatRequest) -> None:
         raise ChatError(400, "消息是空的，请输入要说的话")
     if not link.model.strip():
         raise ChatError(400, "还没有设置模型名称，请在 AI 设置中填写")
-    try:
-        address = URL(link.base_url)
-    except ValueError:
-        address = None
-    if address is None or address.scheme not in ("http", "https") or not address.host:
+    if not is_web_address(link.base_url):
         raise ChatError(
             400, "AI 服务地址（base_url）应以 http:// 或 https:// 开头，例如 https://api.openai.com/v1 或 http://localhost:11434"
         )
+
+
+def is_web_address(text: str) -> bool:
+    try:
+        address = URL(text)
+    except ValueError:
+        return False
+    return address.scheme in ("http", "https") and bool(address.host)
 
 
 def build_messages(system_prompt: str, history: list[dict], message: str) -> list[dict]:

@@ -15,12 +15,14 @@ DETAIL_LIMIT = 200  # characters of the service's own error text worth passing o
 
 
 class UpstreamError(Exception):
-    """The model service could not give a reply: `status` is ours to answer with, `text` for the user."""
+    """The model service could not give a reply: `status` is ours to answer with, `text` for the user,
+    `kind` one word for what went wrong, so a page can say it in its own language."""
 
-    def __init__(self, status: int, text: str):
+    def __init__(self, status: int, text: str, kind: str = "refused"):
         super().__init__(text)
         self.status = status
         self.text = text
+        self.kind = kind
 
 
 def shown_address(url: str) -> str:
@@ -60,6 +62,21 @@ def _error_detail(raw: bytes) -> str:
     return text[:DETAIL_LIMIT] + ("…" if len(text) > DETAIL_LIMIT else "")
 
 
+def status_kind(status: int, raw_body: bytes) -> str:
+    """What a refusal means: "key_refused", "model_unknown", "not_found", "rate_limited",
+    "server_error" or "refused"."""
+    if status in (401, 403):
+        return "key_refused"
+    detail = _error_detail(raw_body).lower()
+    if status == 404:
+        return "model_unknown" if "model" in detail else "not_found"
+    if status == 400 and "model" in detail and ("not" in detail or "unknown" in detail or "exist" in detail):
+        return "model_unknown"
+    if status == 429:
+        return "rate_limited"
+    return "server_error" if status >= 500 else "refused"
+
+
 def status_message(status: int, raw_body: bytes) -> str:
     detail = _error_detail(raw_body)
     said = f"（{detail}）" if detail else ""
@@ -82,7 +99,7 @@ def status_message(status: int, raw_body: bytes) -> str:
 
 def malformed(missing: str, expected: str) -> UpstreamError:
     return UpstreamError(
-        BAD_GATEWAY, f"AI 服务的回答格式不正确（缺少 {missing}）：请确认服务地址指向{expected}的接口"
+        BAD_GATEWAY, f"AI 服务的回答格式不正确（缺少 {missing}）：请确认服务地址指向{expected}的接口", "bad_answer"
     )
 
 
@@ -90,31 +107,39 @@ async def post_json(
     session: aiohttp.ClientSession, url: str, body: dict, headers: dict, timeout_seconds: float
 ) -> object:
     """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else."""
+    return await request_json(session, "POST", url, body, headers, timeout_seconds)
+
+
+async def request_json(
+    session: aiohttp.ClientSession, method: str, url: str, body: dict | None, headers: dict, timeout_seconds: float
+) -> object:
+    """The parsed JSON answer of a 2xx reply to `method` (with `body` as JSON when given); raises
+    UpstreamError for anything else."""
     try:
-        async with session.post(
-            url, json=body, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds)
+        async with session.request(
+            method, url, json=body, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds)
         ) as response:
             raw = await response.read()
             status = response.status
     except asyncio.TimeoutError:  # also covers aiohttp's own ServerTimeoutError
         raise UpstreamError(
-            GATEWAY_TIMEOUT, f"AI 服务超时：{timeout_seconds:g} 秒内没有回答，请稍后再试或换一个更快的模型"
+            GATEWAY_TIMEOUT, f"AI 服务超时：{timeout_seconds:g} 秒内没有回答，请稍后再试或换一个更快的模型", "timeout"
         ) from None
     except aiohttp.ClientConnectorError as error:
         raise UpstreamError(
-            BAD_GATEWAY, f"无法连接到 AI 服务（{shown_address(url)}）：{_connect_reason(error)}"
+            BAD_GATEWAY, f"无法连接到 AI 服务（{shown_address(url)}）：{_connect_reason(error)}", "unreachable"
         ) from None
     except aiohttp.InvalidURL:
-        raise UpstreamError(BAD_REQUEST, "AI 服务地址无效，请在设置中检查 base_url") from None
+        raise UpstreamError(BAD_REQUEST, "AI 服务地址无效，请在设置中检查 base_url", "bad_address") from None
     except aiohttp.ClientError as error:
         raise UpstreamError(
-            BAD_GATEWAY, f"与 AI 服务的连接中断（{type(error).__name__}），请稍后再试"
+            BAD_GATEWAY, f"与 AI 服务的连接中断（{type(error).__name__}），请稍后再试", "unreachable"
         ) from None
     if not 200 <= status < 300:
-        raise UpstreamError(BAD_GATEWAY, status_message(status, raw))
+        raise UpstreamError(BAD_GATEWAY, status_message(status, raw), status_kind(status, raw))
     try:
         return json.loads(raw)
     except ValueError:
         raise UpstreamError(
-            BAD_GATEWAY, "AI 服务的回答不是 JSON：请确认服务地址指向 AI 接口，而不是网页"
+            BAD_GATEWAY, "AI 服务的回答不是 JSON：请确认服务地址指向 AI 接口，而不是网页", "bad_answer"
         ) from None

@@ -37,6 +37,20 @@ def speakable(text: str) -> str:
     return text.translate(_markup).strip()
 
 
+def is_edge_voice(voice_style: str) -> bool:
+    """edge_tts voices are named like "zh-CN-XiaoxiaoNeural"; anything else is an espeak-ng voice."""
+    return voice_style.endswith("Neural")
+
+
+def offline_voice_for(text: str, voice_style: str) -> str:
+    """The chosen espeak-ng voice when it speaks the sentence's language, else that language's default."""
+    chinese = contains_chinese(text)
+    if voice_style and not is_edge_voice(voice_style):
+        if voice_style.startswith(("cmn", "yue", "zh")) == chinese:
+            return voice_style
+    return "cmn" if chinese else "en"
+
+
 class EdgeVoice:
     @staticmethod
     def available() -> bool:
@@ -46,8 +60,9 @@ class EdgeVoice:
         import edge_tts  # loaded on first use: only a user who chose it pays for it
 
         audio = bytearray()
+        voice = voice_style if is_edge_voice(voice_style) else DEFAULT_EDGE_VOICE
         try:
-            async for chunk in edge_tts.Communicate(text, voice_style or DEFAULT_EDGE_VOICE).stream():
+            async for chunk in edge_tts.Communicate(text, voice).stream():
                 if chunk.get("type") == "audio":
                     audio += chunk["data"]
         except Exception as error:  # any failure of the online service is one failed clip, never a crash
@@ -68,8 +83,7 @@ class OfflineVoice:
         return not self.missing_tools()
 
     async def synthesize(self, text: str, voice_style: str) -> Clip:
-        # voice_style names an edge_tts voice; espeak-ng has its own, picked by the sentence's language.
-        voice = "cmn" if contains_chinese(text) else "en"
+        voice = offline_voice_for(text, voice_style)
         wav = await _run_tool(["espeak-ng", "-v", voice, "-b", "1", "--stdout", "--stdin"], text.encode())
         mp3 = await _run_tool(["lame", "--quiet", "-b", "48", "-", "-"], wav)
         return Clip(mp3, wav_seconds(wav))
@@ -129,6 +143,10 @@ class SpeechEngines:
     def _missing(self, tts_engine: str, edge_missing: str, offline_missing: str) -> str:
         missing = offline_missing.format(", ".join(self.offline.missing_tools()))
         return f"{edge_missing}{missing}" if tts_engine == "edge_tts" else missing
+
+    def pick_quietly(self, tts_engine: str):
+        """The engine that would speak for `tts_engine`, or None, without a log line."""
+        return self._choose(tts_engine)[0]
 
     def pick(self, tts_engine: str):
         """The engine to use, or None (after one log line) when nothing can speak."""

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "locale/ui_language.h"
+#include "locale/window_titles.h"
+
 namespace velkora {
 namespace {
 
@@ -99,7 +102,7 @@ std::optional<WindowSpec> window_spec_for(std::string_view label) {
     WindowSpec spec;
     spec.label = std::string(row.label);
     spec.page = std::string(row.page);
-    spec.title = std::string(row.label);
+    spec.title = window_title(row.label, system_ui_language());
     spec.size = row.size;
     spec.min_size = row.min_size;
     spec.max_size = row.max_size;
@@ -125,7 +128,7 @@ WindowSpec note_window_spec(std::int64_t note_id, Position position) {
   WindowSpec spec;
   spec.label = note_window_label(note_id);
   spec.page = "index.html#/note?id=" + std::to_string(note_id);
-  spec.title = "便签";
+  spec.title = window_title(spec.label, system_ui_language());
   spec.size = note_window_size;
   spec.min_size = {300, 300};
   spec.max_size = {800, 1000};

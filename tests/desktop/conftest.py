@@ -50,6 +50,10 @@ class Desktop:
     def env(self):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
+        # Window titles follow the locale; these tests look windows up by their English titles.
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            env.pop(name, None)
+        env["LANG"] = "C.UTF-8"
         env["DISPLAY"] = self.display
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
         return env

@@ -19,7 +19,7 @@ def placed_at(desktop, window_id, x, y):
 
 
 def test_character_window_stands_frameless_in_the_lower_right(desktop, desktop_app):
-    main = desktop.window("main")
+    main = desktop.window("Velkora")
     # The move to the corner comes a moment after the window appears.
     geometry = placed_at(desktop, main, 1480, 440)
     assert (geometry["width"], geometry["height"]) == (400, 600), geometry
@@ -31,7 +31,7 @@ def test_character_window_stands_frameless_in_the_lower_right(desktop, desktop_a
 
 
 def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, desktop_app):
-    main = desktop.window("main")
+    main = desktop.window("Velkora")
     placed_at(desktop, main, 1480, 440)
     compositor = subprocess.Popen(["xcompmgr"], env=desktop.env(), stderr=subprocess.DEVNULL)
     try:
@@ -50,7 +50,7 @@ def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, d
 
 
 def test_character_window_stays_above_an_active_window(desktop, desktop_app):
-    main = desktop.window("main")
+    main = desktop.window("Velkora")
     cover = subprocess.Popen(
         ["xmessage", "-title", "cover", "-geometry", "700x500+1300+350", "a window over the corner"], env=desktop.env()
     )
@@ -76,7 +76,7 @@ def test_tray_menu_has_its_three_entries(desktop_app):
 
 def test_settings_window_opens_from_the_tray_and_hides_when_closed(desktop, desktop_app):
     desktop_app.tray.choose("设置")
-    setting = desktop.window("setting")
+    setting = desktop.window("Settings")
     wait_until(lambda: mapped(desktop, setting), "setting shown")
     geometry = desktop.geometry(setting)
     assert (geometry["width"], geometry["height"]) == (1000, 800), geometry
@@ -92,13 +92,13 @@ def test_settings_window_opens_from_the_tray_and_hides_when_closed(desktop, desk
 
     desktop_app.tray.choose("设置")
     wait_until(lambda: mapped(desktop, setting), "setting shown again")
-    assert desktop.windows_titled("setting") == [setting], "a second settings window was made"
+    assert desktop.windows_titled("Settings") == [setting], "a second settings window was made"
     desktop.run("wmctrl", "-i", "-c", hex(setting))
     wait_until(lambda: not mapped(desktop, setting), "setting hidden again")
 
 
 def test_tray_toggle_and_click_hide_and_bring_back_the_character(desktop, desktop_app):
-    main = desktop.window("main")
+    main = desktop.window("Velkora")
     desktop_app.tray.choose("显示/隐藏")
     wait_until(lambda: not mapped(desktop, main), "main hidden by the toggle entry")
     desktop_app.tray.click()
@@ -114,7 +114,7 @@ def test_tray_toggle_and_click_hide_and_bring_back_the_character(desktop, deskto
 
 
 def test_second_launch_brings_the_character_back_and_exits(desktop, desktop_app):
-    main = desktop.window("main")
+    main = desktop.window("Velkora")
     desktop_app.tray.choose("显示/隐藏")
     wait_until(lambda: not mapped(desktop, main), "main hidden")
     desktop.screenshot("6-main-hidden")
@@ -123,5 +123,5 @@ def test_second_launch_brings_the_character_back_and_exits(desktop, desktop_app)
     assert second.wait(WAIT_TIMEOUT) == 0
     desktop_app.wait_for_line("Another instance detected, focusing existing window")
     wait_until(lambda: mapped(desktop, main), "main shown by the second launch")
-    assert desktop.windows_titled("main") == [main], "the second launch made a window of its own"
+    assert desktop.windows_titled("Velkora") == [main], "the second launch made a window of its own"
     desktop.screenshot("7-main-back-after-second-launch")

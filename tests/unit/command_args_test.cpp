@@ -108,13 +108,20 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "hide_window",
                          "focus_window",
                          "close_window",
-                         "toggle_window"};
+                         "toggle_window",
+                         "get_language",
+                         "list_ai_models",
+                         "test_ai",
+                         "check_voice",
+                         "preview_voice"};
   EXPECT_EQ(command_table().size(), std::size(names));
   for (const char* name : names) {
     const Command* command = find_command(name);
     ASSERT_NE(command, nullptr) << name;
-    EXPECT_EQ(command->thread, std::string_view(name) == "get_backend_status" ? CommandThread::ui
-                                                                              : CommandThread::task)
+    EXPECT_EQ(command->thread, std::string_view(name) == "get_backend_status" ||
+                                       std::string_view(name) == "get_language"
+                                   ? CommandThread::ui
+                                   : CommandThread::task)
         << name;
   }
   for (const char* near_miss : {"Get_Notes", "GET_NOTE", "get_notes ", "", "window:close"})

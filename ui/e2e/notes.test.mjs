@@ -72,10 +72,10 @@ describe('notes', () => {
     await item('甲').locator('input[type=checkbox]').check();
     await item('乙').locator('input[type=checkbox]').check();
     await list.getByRole('button', { name: '批量删除 (2)' }).waitFor();
-    await list.getByRole('button', { name: '修改标签名' }).click();
-    await list.getByPlaceholder('请输入新的标签名').fill('已改名');
+    await list.getByRole('button', { name: '修改便签标题' }).click();
+    await list.getByPlaceholder('请输入新的便签标题').fill('已改名');
     await list.getByRole('button', { name: /确\s*定/ }).click();
-    await list.getByText('标签名修改成功').waitFor();
+    await list.getByText('便签标题修改成功').waitFor();
     await list.locator('.note-item-title', { hasText: '已改名' }).nth(1).waitFor();
     assert.deepEqual((await titles(list)).filter((title) => title === '已改名').length, 2);
     const renamed = await session.control.call('get_note', { id: ids[0] });
@@ -92,5 +92,18 @@ describe('notes', () => {
     assert.ok(!left.includes(ids[0]) && !left.includes(ids[1]), 'both are deleted');
     assert.ok(left.includes(ids[2]), 'the unticked note stays');
     assert.ok((await titles(list)).includes('丙'));
+  });
+
+  it('the note list follows what a note window saves, without a reload of its own', async () => {
+    const id = await session.control.call('add_note', { note: { title: '购物', content: '', bg_color: '#fff9e6' } });
+    const list = await session.openPage('note-management');
+    const preview = list.locator('.note-item', { has: list.locator('.note-item-title', { hasText: /^购物$/ }) }).locator('.note-preview');
+    await preview.filter({ hasText: '暂无内容' }).waitFor();
+
+    const note = await session.openPage(`note-${id}`);
+    const text = '牛奶、面包、鸡蛋、苹果、香蕉、西红柿、黄瓜、土豆、洋葱和大米。';
+    await note.getByPlaceholder('在此输入便签内容...').fill(text);
+    await note.getByText('保存成功').waitFor();
+    await preview.filter({ hasText: text.slice(0, 30) }).waitFor({ timeout: 5000 });
   });
 });

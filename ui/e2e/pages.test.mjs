@@ -21,11 +21,11 @@ const WATCH_CHARACTER_PAGE = () => {
 describe('pages', () => {
   for (const [label, address, shows, title] of [
     ['setting', undefined, '系统设置', '设置'],
-    ['note-management', undefined, '📝 便签管理', '便签管理'],
+    ['note-management', undefined, '便签管理', '便签管理'],
     ['note', undefined, '0 字符', '桌面便签'],
-    ['agent', undefined, '激发你的创造力', ''],
-    ['home', undefined, 'Home', ''],
-    ['about', undefined, 'About', ''],
+    ['agent', undefined, '在这里和 AI 聊天。', 'AI会话'],
+    ['home', undefined, '桌面 AI 伙伴', 'Velkora'],
+    ['about', undefined, '版本 0.1.0', '关于 Velkora'],
   ]) {
     it(`${label} shows its page and never mounts the character page`, async () => {
       await session.control.call('open_window', { label });

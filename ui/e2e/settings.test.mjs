@@ -16,32 +16,29 @@ describe('settings', () => {
   it('creates a record on the first save, updates it from then on, and loads it in a new page', async () => {
     const page = await session.openPage('setting');
     await page.waitForFunction(() => document.title === '设置');
-    await panel(page).getByPlaceholder('输入用户名').fill('小明');
-    await panel(page).getByPlaceholder('输入邮箱').fill('xiaoming@example.com');
-    await panel(page).getByPlaceholder('输入密码').fill('s3cret');
-    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await page.locator('.menu').getByText('语音设置').click();
+    await panel(page).getByPlaceholder('请输入唤醒词').fill('你好小薇');
+    await panel(page).getByPlaceholder('请输入睡眠词').fill('再见');
+    await panel(page).getByRole('button', { name: /保\s*存配置/ }).click();
     await page.getByText('配置已保存').waitFor();
 
-    await panel(page).getByPlaceholder('输入用户名').fill('小红');
-    await panel(page).getByRole('button', { name: /保\s*存/ }).click();
+    await panel(page).getByPlaceholder('请输入唤醒词').fill('小薇小薇');
+    await panel(page).getByRole('button', { name: /保\s*存配置/ }).click();
     await page.getByText('配置已更新').waitFor();
-    const stored = await session.control.call('get_settings', { key: 'account_settings' });
-    assert.deepEqual(
-      { username: stored.username, email: stored.email, password: stored.password },
-      { username: '小红', email: 'xiaoming@example.com', password: 's3cret' },
-    );
+    const stored = await session.control.call('get_settings', { key: 'voice_settings' });
+    assert.deepEqual({ wake_word: stored.wake_word, sleep_word: stored.sleep_word }, { wake_word: '小薇小薇', sleep_word: '再见' });
 
     await page.reload();
-    await page.waitForFunction(() => document.querySelector('input[placeholder="输入用户名"]')?.value === '小红');
-    assert.equal(await page.getByPlaceholder('输入邮箱').inputValue(), 'xiaoming@example.com');
+    await page.waitForFunction(() => document.querySelector('input[placeholder="请输入唤醒词"]')?.value === '小薇小薇');
+    assert.equal(await page.getByPlaceholder('请输入睡眠词').inputValue(), '再见');
   });
 
   it('stores the AI settings and reports the failed push to a stopped service', async () => {
     const page = await session.openPage('setting');
     await page.locator('.menu').getByText('AI设置').click();
-    await panel(page).locator('.ant-select').click();
+    await panel(page).locator('[data-testid=ai-platform]').click();
     await page.locator('.ant-select-item-option', { hasText: 'Ollama' }).click();
-    await panel(page).getByPlaceholder('例如：qwen3:8b / deepseek-chat').fill('qwen3:8b');
+    await panel(page).locator('input[data-testid=ai-model], [data-testid=ai-model] input').first().fill('qwen3:8b');
     await panel(page).getByLabel('Base URL').fill('http://127.0.0.1:11434/v1');
     await panel(page).getByRole('button', { name: '保存设置' }).click();
     await page.getByText('配置已保存').waitFor();

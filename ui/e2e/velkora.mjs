@@ -49,8 +49,9 @@ export const FAKE_SERVICE = join(REPO, 'ui', 'e2e', 'fake-service');
 
 // Starts the application. `service` is a directory copied as the bin/ beside the executable
 // (builtService() or FAKE_SERVICE); without one every service command fails as when the service
-// is stopped. `env` adds variables (e.g. AI_PORT).
-export async function startVelkora({ service, env = {} } = {}) {
+// is stopped. `language` is the system's ("zh-CN" or "en", through LANG), `env` adds variables
+// (e.g. AI_PORT).
+export async function startVelkora({ service, language = 'zh-CN', env = {} } = {}) {
   const root = mkdtempSync(join(tmpdir(), 'velkora-e2e-'));
   const app = join(root, 'app');
   mkdirSync(app);
@@ -68,6 +69,9 @@ export async function startVelkora({ service, env = {} } = {}) {
     XDG_CONFIG_HOME: join(root, 'config'),
     ...env,
   };
+  delete childEnv.LC_ALL;
+  delete childEnv.LC_MESSAGES;
+  childEnv.LANG = language === 'zh-CN' ? 'zh_CN.UTF-8' : 'en_US.UTF-8';
   delete childEnv.DISPLAY;
   delete childEnv.WAYLAND_DISPLAY;
   const child = spawn(exe, ['--web'], { cwd: app, env: childEnv, stdio: ['ignore', 'pipe', 'pipe'] });

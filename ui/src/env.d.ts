@@ -5,3 +5,6 @@ declare module '*.vue' {
   const component: DefineComponent<object, object, unknown>;
   export default component;
 }
+
+// The application's version, from package.json (vite.config.ts).
+declare const __APP_VERSION__: string;

@@ -2,4 +2,4 @@ import 'ant-design-vue/dist/reset.css';
 import './app/global.css';
 import { startApp } from './app/start';
 
-startApp();
+void startApp();

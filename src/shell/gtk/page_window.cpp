@@ -99,6 +99,12 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
   return WEBKIT_WEB_VIEW(view);
 }
 
+// The page names its window in the language the user chose; an untitled page keeps the table's.
+void on_title_changed(WebKitWebView* view, GParamSpec* /*property*/, gpointer window) {
+  const char* title = webkit_web_view_get_title(view);
+  if (title && *title) gtk_window_set_title(GTK_WINDOW(window), title);
+}
+
 }  // namespace
 
 PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
@@ -157,6 +163,7 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(on_title_changed), window_);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   webkit_web_view_load_uri(view_, page_uri(spec).c_str());

@@ -6,7 +6,7 @@
 
 namespace velkora::web {
 
-// The web shell's start page: one link per window to that window's page.
+// The web shell's start page: the application's name and one link per window, by its title.
 std::string page_index_html(const WebWindows& windows);
 
 }  // namespace velkora::web

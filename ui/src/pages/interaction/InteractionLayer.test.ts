@@ -12,6 +12,8 @@ vi.mock('../../shell', () => ({
 const invokeMock = vi.mocked(invoke);
 const listenMock = vi.mocked(listen);
 
+const AI_SETTINGS = { platform: 'ollama', model: 'qwen3:8b', base_url: 'http://localhost:11434', api_key: '', system_prompt: '' };
+
 type Handler = (message: { event: string; payload: unknown }) => void;
 let answers: Record<string, () => Promise<unknown>>;
 let pushEvent: Handler;
@@ -44,7 +46,11 @@ beforeEach(async () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   FakeAudio.created = [];
   vi.stubGlobal('Audio', FakeAudio);
-  answers = { ws_connect: () => Promise.resolve(null), ws_send_tts_done: () => Promise.resolve(null) };
+  answers = {
+    ws_connect: () => Promise.resolve(null),
+    ws_send_tts_done: () => Promise.resolve(null),
+    get_settings: () => Promise.resolve(AI_SETTINGS),
+  };
   invokeMock.mockReset().mockImplementation((cmd: string) => (answers[cmd] ?? (() => Promise.reject(`no ${cmd}`)))() as never);
   listenMock.mockReset().mockImplementation((_event, handler) => {
     pushEvent = handler as Handler;
@@ -106,6 +112,44 @@ describe('InteractionLayer', () => {
       await send('第二条');
       expect(chatCalls()).toHaveLength(1);
       expect(bubble().text).toBe('回复');
+    });
+  });
+
+  describe('an AI that is not set up', () => {
+    const setupButton = () => wrapper.find('.bubble-action button');
+
+    it.each([
+      ['no AI settings stored', () => Promise.resolve(null)],
+      ['no model chosen', () => Promise.resolve({ ...AI_SETTINGS, model: ' ' })],
+    ])('greets with the way to the AI panel and answers chat with it when %s', async (_name, stored) => {
+      answers.get_settings = stored;
+      wrapper.unmount();
+      wrapper = mount(InteractionLayer, { attachTo: document.body });
+      await flushPromises();
+      expect(bubble().text).toContain('先设置好 AI');
+      expect(setupButton().text()).toBe('去设置 AI');
+
+      await send('你好');
+      expect(bubble().text).toContain('AI 还没有设置');
+      expect(bubble().text).not.toContain('后端服务暂时不可用');
+      expect(chatCalls()).toEqual([]);
+
+      await setupButton().trigger('click');
+      expect(localStorage.getItem('velkora_settings_panel')).toMatch(/^ai:\d+$/);
+      expect(invokeMock).toHaveBeenCalledWith('open_window', { label: 'setting' });
+    });
+
+    it("takes the core's own not-configured error for what it is", async () => {
+      answers.chat = () => Promise.reject('请先在设置中配置AI参数');
+      await send('你好');
+      expect(bubble().text).toContain('AI 还没有设置');
+      expect(setupButton().exists()).toBe(true);
+    });
+
+    it('shows no setup button with an ordinary reply', async () => {
+      answers.chat = () => Promise.resolve('你好呀');
+      await send('你好');
+      expect(setupButton().exists()).toBe(false);
     });
   });
 

@@ -12,6 +12,13 @@ export interface NoteRecord {
 
 // The stored title of a note the user left untitled.
 export const UNTITLED = '无标题便签';
+// Local-storage key a note window writes after each save; the note list reloads on its change.
+export const NOTES_CHANGED_KEY = 'velkora_notes_changed';
+
+export function announceNotesChanged(): void {
+  localStorage.setItem(NOTES_CHANGED_KEY, String(Date.now()));
+}
+
 export const DEFAULT_NOTE_COLOR = '#fff9e6';
 // The list shows at most this many notes, in the store's order (pinned first, then newest).
 export const NOTE_LIST_LIMIT = 1000;

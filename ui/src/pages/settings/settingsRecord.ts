@@ -3,6 +3,7 @@
 import { message } from 'ant-design-vue';
 import { errorText } from '../../app/errorText';
 import { settingsApi, type StoredSettings } from '../../app/settingsApi';
+import { t } from '../../i18n';
 
 export interface SettingsRecord<T extends object> {
   // The stored record (remembering its id), or null when none is stored or the read failed.
@@ -31,7 +32,8 @@ export function settingsRecord<T extends object>(key: string): SettingsRecord<T>
 }
 
 // The common save of a panel: store, tell the user, then the panel's follow-up. Any failure,
-// including one of the follow-up after the record was stored, is shown as "保存失败: ...".
+// including one of the follow-up after the record was stored, is shown as "保存失败: ..." (or
+// its English twin).
 export async function saveSettings<T extends object>(
   settings: SettingsRecord<T>,
   record: T,
@@ -39,9 +41,9 @@ export async function saveSettings<T extends object>(
 ): Promise<void> {
   try {
     const outcome = await settings.store(record);
-    void message.success(outcome === 'updated' ? '配置已更新' : '配置已保存');
+    void message.success(outcome === 'updated' ? t('settings.updated') : t('settings.savedNew'));
     await followUp();
   } catch (error) {
-    void message.error(`保存失败: ${errorText(error)}`);
+    void message.error(t('settings.saveFailed', { error: errorText(error) }));
   }
 }
