@@ -12,7 +12,7 @@ export default defineConfig({
   },
   test: {
     environment: 'happy-dom',
-    include: ['src/**/*.test.ts'],
+    include: ['src/**/*.test.ts', 'tools/**/*.test.ts'],
     // The UI kits ship ES modules without file extensions, which only Vite's resolver accepts.
     server: { deps: { inline: [/ant-design/] } },
   },
