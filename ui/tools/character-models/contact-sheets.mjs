@@ -32,6 +32,9 @@ async function open(label) {
     model._motionManager.stopAllMotions();
     model._eyeBlink = null;
     const core = model.getModel();
+    // A stopped motion leaves its last values as the saved pose; start from rest instead.
+    core.parameterValues.set(core.parameterDefaults);
+    model.getParameters().saveParameters();
     const update = core.update.bind(core);
     globalThis.mouthOpen = null;
     core.update = () => {

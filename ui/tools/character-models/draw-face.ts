@@ -391,6 +391,6 @@ function drawBrow(b: RigBuilder, look: Look, side: 'L' | 'R', cx: number, sign: 
     ],
     // A positive angle lowers the inner ends: a cross or pouting brow.
     move: ([by, angle], x, y) => [x, y - by! * 12 + angle! * 10 * ((cx - x) * sign) / 34],
-    paint: (p) => p.fill(stroke(points.map(([dx, dy]) => [cx + sign * dx, browY + dy] as Point), width[0], width[1]), solid(look.hairLine, 0.85)),
+    paint: (p) => p.fill(stroke(points.map(([dx, dy]) => [cx + sign * dx, browY + dy] as Point), width[0], width[1]), solid(look.hairLine, 0.7)),
   });
 }

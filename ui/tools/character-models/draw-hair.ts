@@ -37,7 +37,7 @@ function paintHair(p: PartPicture, shape: Shape, look: Look, top: number, bottom
   p.fill(shape, linear([0, top], [0, bottom], look.hair, look.hairShadow));
   for (const [i, [from, to]] of strands.entries()) {
     const mid: Point = [(from[0] + to[0]) / 2 + (i % 2 ? 8 : -8), (from[1] + to[1]) / 2];
-    p.fill(stroke([from, mid, to], 5, 1.2), solid(look.hairLine, 0.28), { clip: shape, soft: 3 });
+    p.fill(stroke([from, mid, to], 5, 1.2), solid(look.hairLine, 0.38), { clip: shape, soft: 3 });
     p.fill(stroke([[from[0] - 7, from[1] + 10], [mid[0] - 8, mid[1]], [to[0] - 9, to[1] - 14]], 3, 0.8), solid(look.hairLight, 0.35), { clip: shape, soft: 3 });
   }
   // Rim light: the strip of the right edge that the shape leaves when moved a little left.
@@ -140,7 +140,7 @@ function drawTwinTails(b: RigBuilder, look: Look): void {
       id: `D_TwinTail${sign > 0 ? 'L' : 'R'}`,
       part: 'PartHair',
       parent: 'BackHairSway',
-      order: 190,
+      order: 210,
       box: [t0 - 6, 240, t1 + 6, 1100],
       cols: 3,
       rows: 7,
@@ -165,7 +165,7 @@ function drawPonytail(b: RigBuilder, look: Look): void {
     id: 'D_Ponytail',
     part: 'PartHair',
     parent: 'BackHairSway',
-    order: 190,
+    order: 210,
     box: [170, 220, 380, 1020],
     cols: 3,
     rows: 7,
@@ -259,16 +259,16 @@ export function drawFrontHair(b: RigBuilder, look: Look): void {
       // Strand lines from the crown into every notch of the fringe.
       const strands: [Point, Point][] = fringe.filter((_, i) => i % 2 === 0 && i > 0 && i < fringe.length - 1).map(([x, y]) => [[500 + (x - 500) * 0.35, 150], [x, y - 6]]);
       paintHair(p, bangs, look, 120, 400, strands);
-      // Highlights: a broken ring of short tapered arcs across the crown, each with a faint
-      // tail down the strand, instead of one glossy band.
-      const ring = (a: number): Point => [500 - Math.cos(a) * 175, 262 - Math.sin(a) * 62];
-      for (let i = 0; i < 6; i += 1) {
-        const a = Math.PI * (0.16 + (i / 5) * 0.68);
-        const span = i % 2 ? 0.07 : 0.1;
-        const arc = [ring(a - span), ring(a), ring(a + span)];
-        p.fill(stroke(arc, 3, 11), solid(look.hairLight, 0.85), { clip: bangs, soft: 2.5 });
-        const [tx, ty] = ring(a);
-        p.fill(stroke([[tx, ty + 6], [tx + (tx - 500) * 0.08, ty + 60]], 5, 1), solid(look.hairLight, 0.4), { clip: bangs, soft: 3 });
+      // Highlights: a broken ring of slim diamonds across the crown, pointing down the
+      // strands, over a faint soft band, instead of one glossy stripe.
+      const ring = (t: number): Point => [500 - Math.cos(t) * 172, 258 - Math.sin(t) * 58];
+      p.fill(stroke(Array.from({ length: 9 }, (_, i) => ring(Math.PI * (0.18 + (i / 8) * 0.64))), 22, 22), solid(look.hairLight, 0.28), { clip: bangs, soft: 14 });
+      for (let i = 0; i < 9; i += 1) {
+        const [x, y] = ring(Math.PI * (0.18 + (i / 8) * 0.64));
+        const tall = i % 3 === 1 ? 46 : 30;
+        const w = i % 2 ? 6 : 9;
+        const lean = (x - 500) * 0.05;
+        p.fill(polygon([[x + lean, y - tall * 0.35], [x + w, y], [x - lean * 0.5, y + tall], [x - w, y]]), solid(look.hairLight, 0.9), { clip: bangs, soft: 2 });
       }
       p.fill(outline(bangs, 3.5), solid(look.hairLine));
     },
