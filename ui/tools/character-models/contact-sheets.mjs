@@ -4,8 +4,7 @@
 // writes <folder>/characters.png (all ten in their neutral pose, in a 400 × 600 window each)
 // and <folder>/pinkfox-moods.png (PinkFox in each of the eight moods, mouth closed and open).
 import { writeFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS } from '../../e2e/velkora.mjs';
+import { openStagePage, pause } from './stage-page.mjs';
 
 const MOODS = ['neutral', 'happy', 'sad', 'angry', 'surprised', 'shy', 'thinking', 'sleepy'];
 const LABELS = ['PinkFox', 'Doro', 'Haru', 'Hiyori', 'Mao', 'Wanko', 'hijiki', 'tororo', 'miara_pro_en', 'ugofficial'];
@@ -15,12 +14,7 @@ if (!base || !folder) {
   console.error('usage: node tools/character-models/contact-sheets.mjs <dev server URL> <folder>');
   process.exit(2);
 }
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
-const page = await browser.newPage({ viewport: { width: 400, height: 600 } });
-page.on('console', (message) => {
-  if (message.type() === 'error') console.log(`page: ${message.text()}`);
-});
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { browser, page } = await openStagePage();
 
 // Loads a model and holds it still: no idle motions, no blinking, the mouth held where asked.
 async function open(label) {

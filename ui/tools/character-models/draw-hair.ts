@@ -46,6 +46,12 @@ function paintHair(p: PartPicture, shape: Shape, look: Look, top: number, bottom
   p.fill(outline(shape, 3.5), solid(look.hairLine));
 }
 
+// The band that ties a tail or braid.
+function hairTie(p: PartPicture, look: Look, tie: Shape): void {
+  p.fill(tie, solid(look.ribbon));
+  p.fill(outline(tie, 3), solid(look.outfitLine));
+}
+
 // Where the back hair ends, and how its lower edge looks.
 const LENGTH: Record<HairKind, number> = { long: 1140, wavy: 1160, hime: 1120, bob: 650, short: 560, spiky: 600, braid: 620, buns: 620, ponytail: 600, twin: 620 };
 
@@ -148,9 +154,7 @@ function drawTwinTails(b: RigBuilder, look: Look): void {
         const strands: [Point, Point][] = [0.3, 0.55, 0.8].map((t) => [[x + sign * 40 * t, 320], [x + sign * (30 + 60 * t), 1000]]);
         paintHair(p, tail, look, 260, 1090, strands);
         // The tie at the root.
-        const tie = ellipse(x + sign * 10, 282, 20, 30);
-        p.fill(tie, solid(look.ribbon));
-        p.fill(outline(tie, 3), solid(look.outfitLine));
+        hairTie(p, look, ellipse(x + sign * 10, 282, 20, 30));
       },
     });
   }
@@ -171,9 +175,7 @@ function drawPonytail(b: RigBuilder, look: Look): void {
     rows: 7,
     paint: (p) => {
       paintHair(p, tail, look, 240, 1010, [[[300, 300], [240, 960]], [[330, 300], [270, 900]]]);
-      const tie = ellipse(318, 262, 30, 20);
-      p.fill(tie, solid(look.ribbon));
-      p.fill(outline(tie, 3), solid(look.outfitLine));
+      hairTie(p, look, ellipse(318, 262, 30, 20));
     },
   });
 }
@@ -223,9 +225,7 @@ function drawBraid(b: RigBuilder, look: Look): void {
         p.fill(ellipse((lx0 + lx1) / 2 - 8, ly0 + 16, 12, 6), solid(look.hairLight, 0.6), { soft: 6 });
       }
       p.fill(outline(braid, 3.5), solid(look.hairLine));
-      const tie = ellipse(700, 1040, 26, 12);
-      p.fill(tie, solid(look.ribbon));
-      p.fill(outline(tie, 3), solid(look.outfitLine));
+      hairTie(p, look, ellipse(700, 1040, 26, 12));
       const tuft = curveShape([680, 1048], [[[670, 1080], [690, 1096], [700, 1100]], [[710, 1096], [730, 1080], [720, 1048]]]);
       p.fill(tuft, solid(look.hairShadow));
       p.fill(outline(tuft, 3), solid(look.hairLine));
