@@ -15,7 +15,7 @@ export default defineConfig({
   },
   test: {
     environment: 'happy-dom',
-    include: ['src/**/*.test.ts'],
+    include: ['src/**/*.test.ts', 'tools/**/*.test.ts'],
     setupFiles: ['src/testSetup.ts'],
     // The UI kits ship ES modules without file extensions, which only Vite's resolver accepts.
     server: { deps: { inline: [/ant-design/] } },

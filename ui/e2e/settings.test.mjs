@@ -56,9 +56,13 @@ describe('settings', () => {
       window.addEventListener('storage', (event) => window.refreshSignals.push(event.key));
     });
     await page.locator('.menu').getByText('人物模型').click();
-    await panel(page).locator('.ant-select-selector').click();
-    await page.keyboard.type('har');
-    await page.locator('.ant-select-item-option', { hasText: 'Haru' }).click();
+    // Nothing stored yet: the model the character window shows is the chosen one, and every
+    // entry shows its generated preview.
+    const chosen = panel(page).locator('[role="radio"][aria-checked="true"]');
+    await chosen.waitFor();
+    assert.equal(await chosen.getAttribute('data-value'), 'PinkFox');
+    await page.waitForFunction(() => [...document.querySelectorAll('.model-choice img')].every((img) => img.complete && img.naturalWidth === 128));
+    await panel(page).locator('[role="radio"][data-value="Haru"]').click();
     await panel(page).getByRole('button', { name: /保\s*存/ }).click();
     await page.getByText('配置已保存').waitFor();
     const stored = await session.control.call('get_settings', { key: 'live2d_settings' });

@@ -23,3 +23,11 @@ export const MODEL_CATALOGUE: readonly Live2dModelOption[] = [
   },
   { label: 'ugofficial', value: 'ugofficial', model_path: './models/UG/', model_name: 'ugofficial.model3.json' },
 ];
+
+// What the stage shows while nothing is stored.
+export const DEFAULT_MODEL_VALUE = 'PinkFox';
+
+// Each model's preview picture, generated with the model (the head and shoulders, 128 × 128).
+export function previewUrl(entry: Live2dModelOption): string {
+  return `${entry.model_path}preview.png`;
+}

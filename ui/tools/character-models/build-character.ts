@@ -5,13 +5,14 @@ import { drawAccessory, drawEars, earBases } from './draw-ears.ts';
 import { drawFace } from './draw-face.ts';
 import { bangsShadow, drawBackHair, drawFrontHair } from './draw-hair.ts';
 import type { Look } from './look.ts';
+import type { RestLayer } from './rest-pose.ts';
 import { RigBuilder } from './rig-builder.ts';
-import { addDeformers, addParameters } from './skeleton.ts';
+import { addDeformers, addParameters, CANVAS } from './skeleton.ts';
 
 export const PARTS = ['PartTail', 'PartHair', 'PartBody', 'PartEars', 'PartFace', 'PartEyesNormal', 'PartEyesSmile', 'PartBrows', 'PartAccessory'];
 
-export function buildCharacter(look: Look, textureScale: number): { rig: Rig; png: Buffer } {
-  const b = new RigBuilder(1000, textureScale);
+export function buildCharacter(look: Look, textureScale: number, painted = true): { rig: Rig; png: Buffer; rest: RestLayer[] } {
+  const b = new RigBuilder(CANVAS[0], CANVAS[1], textureScale, painted);
   addParameters(b);
   for (const part of PARTS) b.part(part, part === 'PartEyesSmile' ? 0 : 1);
   addDeformers(b, earBases(look));
@@ -19,8 +20,8 @@ export function buildCharacter(look: Look, textureScale: number): { rig: Rig; pn
   drawBackHair(b, look);
   drawBody(b, look);
   drawEars(b, look);
-  drawFace(b, look, bangsShadow());
+  drawFace(b, look, bangsShadow(look));
   drawFrontHair(b, look);
   drawAccessory(b, look);
-  return b.build(1024);
+  return { ...b.build(1024), rest: b.restLayers() };
 }

@@ -1,5 +1,5 @@
 // Ears on the head (fox, cat, dog, bunny, round) and the accessory in the hair.
-import type { Look } from './look.ts';
+import type { Accessory, Look } from './look.ts';
 import { linear, solid } from './paint.ts';
 import type { RigBuilder } from './rig-builder.ts';
 import { circle, curveShape, ellipse, outline, polygon, stroke, union, type Point, type Shape } from './shapes.ts';
@@ -15,8 +15,8 @@ function earShapes(look: Look, sign: number): { outer: Shape; inner: Shape } | n
   switch (look.ears) {
     case 'fox':
       return {
-        outer: curveShape([x(70), 225], [[[x(100), 150], [x(170), 80], [x(215), 30]], [[x(228), 110], [x(215), 200], [x(175), 265]]]),
-        inner: curveShape([x(100), 215], [[[x(125), 160], [x(170), 110], [x(200), 80]], [[x(205), 140], [x(195), 200], [x(170), 240]]]),
+        outer: curveShape([x(70), 225], [[[x(100), 166], [x(162), 110], [x(206), 74]], [[x(222), 140], [x(212), 205], [x(175), 265]]]),
+        inner: curveShape([x(100), 215], [[[x(125), 172], [x(166), 134], [x(194), 112]], [[x(203), 155], [x(195), 205], [x(170), 240]]]),
       };
     case 'cat':
       return {
@@ -25,8 +25,8 @@ function earShapes(look: Look, sign: number): { outer: Shape; inner: Shape } | n
       };
     case 'bunny':
       return {
-        outer: curveShape([x(70), 215], [[[x(40), 90], [x(90), -10], [x(130), 0]], [[x(170), 20], [x(150), 140], [x(130), 230]]]),
-        inner: ellipse(x(108), 100, 18, 75),
+        outer: curveShape([x(70), 215], [[[x(40), 120], [x(80), 36], [x(122), 40]], [[x(162), 50], [x(150), 150], [x(130), 230]]]),
+        inner: ellipse(x(106), 132, 16, 62),
       };
     case 'round':
       return { outer: circle(x(150), 175, 48), inner: circle(x(150), 178, 26) };
@@ -78,15 +78,22 @@ function starPoints(cx: number, cy: number, r: number): Point[] {
 }
 
 export function drawAccessory(b: RigBuilder, look: Look): void {
+  if (look.accessory === 'none') return;
   const [cx, cy] = look.accessory === 'glasses' ? [500, 440] : [628, 250];
   const line = solid(look.hairLine);
   const parent = look.accessory === 'glasses' ? 'FaceWarp' : 'HeadWarp';
+  const boxes: Partial<Record<Accessory, [number, number, number, number]>> = {
+    glasses: [360, 370, 640, 510],
+    horns: [360, 70, 640, 230],
+    headphones: [270, 80, 730, 470],
+    kanzashi: [560, 170, 730, 380],
+  };
   b.drawable({
     id: 'D_Accessory',
     part: 'PartAccessory',
     parent,
     order: look.accessory === 'horns' ? 340 : 760,
-    box: look.accessory === 'glasses' ? [360, 380, 640, 500] : look.accessory === 'horns' ? [360, 70, 640, 230] : [cx - 48, cy - 48, cx + 48, cy + 48],
+    box: boxes[look.accessory] ?? [cx - 48, cy - 48, cx + 48, cy + 48],
     paint: (p) => {
       const color = solid(look.accessoryColor);
       switch (look.accessory) {
@@ -121,16 +128,18 @@ export function drawAccessory(b: RigBuilder, look: Look): void {
           break;
         case 'star': {
           const star = polygon(starPoints(cx, cy, 40));
-          p.fill(star, color);
+          p.fill(star, linear([cx, cy - 40], [cx, cy + 40], '#ffffff', look.accessoryColor));
           p.fill(outline(star, 3), line);
           break;
         }
         case 'glasses':
           for (const sign of [1, -1]) {
-            const ring = outline(circle(500 + sign * 78, 445, 58), 6);
-            p.fill(ring, color);
+            const lens = ellipse(500 + sign * 80, 446, 62, 52);
+            p.fill(lens, solid('#ffffff', 0.12));
+            p.fill(stroke([[500 + sign * 60, 410], [500 + sign * 100, 400]], 6, 2), solid('#ffffff', 0.5), { clip: lens });
+            p.fill(outline(lens, 6), color);
           }
-          p.fill(stroke([[462, 430], [500, 422], [538, 430]], 5, 5), color);
+          p.fill(stroke([[468, 436], [500, 428], [532, 436]], 5, 5), color);
           break;
         case 'horns':
           for (const sign of [1, -1]) {
@@ -139,9 +148,34 @@ export function drawAccessory(b: RigBuilder, look: Look): void {
               [[500 + sign * 130, 130], [500 + sign * 135, 180], [500 + sign * 130, 225]],
             ]);
             p.fill(horn, linear([0, 80], [0, 225], '#fff6e0', look.accessoryColor));
+            for (const y of [150, 180, 205]) p.fill(stroke([[500 + sign * 90, y], [500 + sign * 135, y - 8]], 3, 3), solid(look.hairLine, 0.35), { clip: horn });
             p.fill(outline(horn, 3.5), line);
           }
           break;
+        case 'headphones': {
+          const band = stroke([[318, 360], [300, 220], [380, 110], [500, 90], [620, 110], [700, 220], [682, 360]], 18, 18);
+          p.fill(band, color);
+          p.fill(outline(band, 3), line);
+          for (const sign of [1, -1]) {
+            const cup = ellipse(500 + sign * 186, 400, 38, 60);
+            p.fill(cup, linear([0, 340], [0, 460], look.accessoryColor, look.outfitShadow));
+            p.fill(ellipse(500 + sign * 196, 400, 20, 40), solid(look.collar));
+            p.fill(outline(cup, 3.5), line);
+          }
+          break;
+        }
+        case 'kanzashi': {
+          p.fill(stroke([[580, 300], [700, 190]], 8, 6), solid('#6b3b22'));
+          const blossom = union(...Array.from({ length: 5 }, (_, i) => circle(640 + Math.cos(i * 1.2566) * 16, 240 + Math.sin(i * 1.2566) * 16, 14)));
+          p.fill(blossom, linear([0, 220], [0, 260], '#ffffff', look.accessoryColor));
+          p.fill(outline(blossom, 3), line);
+          p.fill(circle(640, 240, 7), solid('#ffd24a'));
+          for (let i = 0; i < 3; i += 1) {
+            p.fill(stroke([[650 + i * 14, 256], [652 + i * 14, 300 + i * 14]], 2, 2), solid('#d8c080'));
+            p.fill(circle(652 + i * 14, 306 + i * 14, 7), solid(look.ribbon));
+          }
+          break;
+        }
       }
     },
   });

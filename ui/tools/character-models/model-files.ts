@@ -2,7 +2,8 @@
 // beside the rig, texture, motions, expressions and sound.
 import { buildCharacter } from './build-character.ts';
 import type { Look } from './look.ts';
-import { EXPRESSIONS, MOTIONS } from './motion-files.ts';
+import { expressionsFor, motionsFor } from './motion-files.ts';
+import { composeRest, imagePng } from './rest-pose.ts';
 import { giggleWav } from './sound.ts';
 
 interface Chain {
@@ -64,15 +65,19 @@ const USER_DATA = JSON.stringify({
 
 // Every file of one model, by path inside its folder; `name` is the model3.json file's stem.
 export function modelFiles(name: string, look: Look, textureScale: number): Map<string, Buffer> {
-  const { rig, png } = buildCharacter(look, textureScale);
+  const { rig, png, rest } = buildCharacter(look, textureScale);
+  const motions = motionsFor(look.temperament);
+  const expressions = expressionsFor(look.temperament);
   const files = new Map<string, Buffer>();
   const text = (path: string, content: string): void => void files.set(path, Buffer.from(content));
   const motionEntry = (file: string, sound?: string): Record<string, unknown> => ({ File: `motions/${file}.motion3.json`, ...(sound ? { Sound: sound } : {}), FadeInTime: 0.5, FadeOutTime: 0.5 });
   text(`${name}.rig.json`, JSON.stringify(rig));
   files.set('textures/texture_00.png', png);
+  // The head and shoulders at 128 × 128, for the model picker.
+  files.set('preview.png', imagePng(composeRest(rest, [230, 20, 770, 560], 256), 2));
   files.set('sounds/giggle.wav', giggleWav());
-  for (const [file, content] of Object.entries(MOTIONS)) text(`motions/${file}.motion3.json`, content);
-  for (const [expression, content] of Object.entries(EXPRESSIONS)) text(`expressions/${expression}.exp3.json`, content);
+  for (const [file, content] of Object.entries(motions)) text(`motions/${file}.motion3.json`, content);
+  for (const [expression, content] of Object.entries(expressions)) text(`expressions/${expression}.exp3.json`, content);
   text(`${name}.physics3.json`, physicsJson());
   text(`${name}.pose3.json`, POSE);
   text(`${name}.userdata3.json`, USER_DATA);
@@ -86,9 +91,9 @@ export function modelFiles(name: string, look: Look, textureScale: number): Map<
         Physics: `${name}.physics3.json`,
         Pose: `${name}.pose3.json`,
         UserData: `${name}.userdata3.json`,
-        Expressions: Object.keys(EXPRESSIONS).map((expression) => ({ Name: expression, File: `expressions/${expression}.exp3.json` })),
+        Expressions: Object.keys(expressions).map((expression) => ({ Name: expression, File: `expressions/${expression}.exp3.json` })),
         Motions: {
-          Idle: [motionEntry('idle_00'), motionEntry('idle_01')],
+          Idle: [motionEntry('idle_00'), motionEntry('idle_01'), motionEntry('idle_02')],
           TapBody: [motionEntry('tap_00', 'sounds/giggle.wav'), motionEntry('tap_01'), motionEntry('tap_02')],
         },
       },

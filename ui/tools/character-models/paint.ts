@@ -43,8 +43,13 @@ export interface FillOptions {
 }
 
 // One part's picture: a rectangle of the canvas, sampled at `scale` texels per canvas unit.
+// Shapes covering at least this many texels keep their distances per texel while a picture is
+// painted: the same outline is filled, shaded, clipped to and stroked many times over.
+const CACHED_TEXELS = 6000;
+
 export class PartPicture {
   readonly pixels: Float32Array;
+  private distances = new Map<Shape, Float32Array>();
 
   constructor(
     readonly left: number,
@@ -82,13 +87,50 @@ export class PartPicture {
           const y = this.top + (py + 0.5) * texel;
           for (let px = bx; px < ex; px += 1) {
             const x = this.left + (px + 0.5) * texel;
-            let coverage = inside ? 1 : this.coverage(shape.distance(x, y), soft);
+            let coverage = inside ? 1 : this.coverage(this.distance(shape, px, py, x, y), soft);
             if (coverage <= 0) continue;
-            if (!clipInside) coverage *= this.coverage(options.clip!.distance(x, y), 0);
+            if (!clipInside) coverage *= this.coverage(this.distance(options.clip!, px, py, x, y), 0);
             if (coverage <= 0) continue;
             this.blend(py * this.width + px, paint(x, y), coverage);
           }
         }
+      }
+    }
+  }
+
+  // Painting is done: the kept distances are no longer needed.
+  finish(): void {
+    this.distances.clear();
+  }
+
+  private distance(shape: Shape, px: number, py: number, x: number, y: number): number {
+    let field = this.distances.get(shape);
+    if (!field) {
+      const [x0, y0, x1, y1] = shape.box;
+      if ((x1 - x0) * (y1 - y0) * this.scale * this.scale < CACHED_TEXELS) return shape.distance(x, y);
+      field = new Float32Array(this.width * this.height).fill(NaN);
+      this.distances.set(shape, field);
+    }
+    const i = py * this.width + px;
+    let d = field[i]!;
+    if (Number.isNaN(d)) {
+      d = shape.distance(x, y);
+      field[i] = d;
+    }
+    return d;
+  }
+
+  // Fades the picture out toward the bottom: fully kept above `from`, gone at `to` (canvas y),
+  // so a figure ends softly instead of being cut by the window's edge.
+  fadeBelow(from: number, to: number): void {
+    for (let py = 0; py < this.height; py += 1) {
+      const y = this.top + (py + 0.5) / this.scale;
+      if (y <= from) continue;
+      const t = Math.min(1, (y - from) / (to - from));
+      const keep = 1 - t * t * (3 - 2 * t);
+      for (let px = 0; px < this.width; px += 1) {
+        const alpha = (py * this.width + px) * 4 + 3;
+        this.pixels[alpha] = this.pixels[alpha]! * keep;
       }
     }
   }

@@ -23,22 +23,49 @@ function chunk(type: string, data: Uint8Array): Buffer {
   return out;
 }
 
+function paeth(a: number, b: number, c: number): number {
+  const p = a + b - c;
+  const pa = Math.abs(p - a);
+  const pb = Math.abs(p - b);
+  const pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
 export function encodePng(width: number, height: number, rgba: Uint8Array): Buffer {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8; // bits per channel
   header[9] = 6; // RGBA
-  // Each row starts with filter type 1 (difference to the left pixel), which suits flat art.
-  const rows = Buffer.alloc((width * 4 + 1) * height);
+  // Each row gets the filter whose output has the smallest sum of magnitudes (the usual
+  // heuristic): "left" suits flat art, "up" and Paeth suit the vertical gradients of shading.
+  const stride = width * 4;
+  const rows = Buffer.alloc((stride + 1) * height);
+  const candidates = [1, 2, 4].map((type) => ({ type, bytes: new Uint8Array(stride) }));
   for (let y = 0; y < height; y += 1) {
-    const row = y * (width * 4 + 1);
-    rows[row] = 1;
-    for (let i = 0; i < width * 4; i += 1) {
-      const value = rgba[y * width * 4 + i]!;
-      const left = i >= 4 ? rgba[y * width * 4 + i - 4]! : 0;
-      rows[row + 1 + i] = (value - left) & 0xff;
+    const row = y * stride;
+    let best = candidates[0]!;
+    let bestCost = Infinity;
+    for (const candidate of candidates) {
+      let cost = 0;
+      for (let i = 0; i < stride; i += 1) {
+        const value = rgba[row + i]!;
+        const left = i >= 4 ? rgba[row + i - 4]! : 0;
+        const up = y > 0 ? rgba[row - stride + i]! : 0;
+        const upLeft = y > 0 && i >= 4 ? rgba[row - stride + i - 4]! : 0;
+        const predicted = candidate.type === 1 ? left : candidate.type === 2 ? up : paeth(left, up, upLeft);
+        const out = (value - predicted) & 0xff;
+        candidate.bytes[i] = out;
+        cost += out < 128 ? out : 256 - out;
+      }
+      if (cost < bestCost) {
+        bestCost = cost;
+        best = candidate;
+      }
     }
+    const at = y * (stride + 1);
+    rows[at] = best.type;
+    rows.set(best.bytes, at + 1);
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),

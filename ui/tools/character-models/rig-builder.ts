@@ -5,6 +5,7 @@ import type { Deformer, Drawable, KeyAxis, Rig, RigParameter, RigPart } from '..
 import { RIG_SIGNATURE, RIG_VERSION } from '../../src/character-core/rig-format.ts';
 import { PartPicture } from './paint.ts';
 import { encodePng } from './png.ts';
+import type { RestLayer } from './rest-pose.ts';
 
 export type Box = [number, number, number, number]; // x0, y0, x1, y1 in canvas units
 
@@ -46,8 +47,12 @@ export class RigBuilder {
   private readonly drawables: { spec: DrawableSpec; picture: PartPicture; cols: number; rows: number }[] = [];
 
   constructor(
-    readonly size: number,
+    readonly width: number,
+    readonly height: number,
     private readonly textureScale: number,
+    // Without painting, only the rig's geometry is right (the atlas stays empty): for checks
+    // that pose the character many times.
+    private readonly painted = true,
   ) {}
 
   parameter(id: string, min: number, max: number, def = 0): void {
@@ -104,8 +109,20 @@ export class RigBuilder {
     const width = Math.ceil((x1 - x0 + 2 * PADDING) * this.textureScale);
     const height = Math.ceil((y1 - y0 + 2 * PADDING) * this.textureScale);
     const picture = new PartPicture(left, top, width, height, this.textureScale);
-    spec.paint(picture);
+    if (this.painted) spec.paint(picture);
+    picture.finish();
     this.drawables.push({ spec, picture, cols: spec.cols ?? 4, rows: spec.rows ?? 4 });
+  }
+
+  // Every part's picture with its opacity at the default parameter values, for previews.
+  restLayers(): RestLayer[] {
+    const defaults = new Map(this.parameters.map((p) => [p.id, p.default]));
+    const partOpacity = new Map(this.parts.map((p) => [p.id, p.opacity]));
+    return this.drawables.map(({ spec, picture }) => {
+      const keys = (spec.axes ?? []).map((axis) => defaults.get(axis.parameter) ?? 0);
+      const opacity = (spec.opacity ? spec.opacity(keys) : 1) * (partOpacity.get(spec.part) ?? 1);
+      return { id: spec.id, picture, order: spec.order, opacity, masks: spec.masks ?? [] };
+    });
   }
 
   build(atlasWidth: number): { rig: Rig; png: Buffer } {
@@ -159,7 +176,7 @@ export class RigBuilder {
     const rig: Rig = {
       signature: RIG_SIGNATURE,
       version: RIG_VERSION,
-      canvas: { width: this.size, height: this.size, pixelsPerUnit: this.size / 2 },
+      canvas: { width: this.width, height: this.height, pixelsPerUnit: this.width / 2 },
       parameters: this.parameters,
       parts: this.parts,
       deformers: this.deformers,

@@ -1,20 +1,14 @@
-// Screenshots of the characters at 400 × 400 on a transparent background, for looking at them:
+// Screenshots of the characters in their 400 × 600 window on a transparent background:
 //   node tools/character-models/shoot.mjs <dev server URL> <folder> [Label ...]
-// With PinkFox, also one picture per expression, mid tap motion, and looking at the pointer.
-import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS } from '../../e2e/velkora.mjs';
+// With PinkFox, also one picture per mood, mid tap motion, and looking at the pointer.
+import { openStagePage, pause } from './stage-page.mjs';
 
 const [base, folder, ...labels] = process.argv.slice(2);
 if (!base || !folder) {
   console.error('usage: node tools/character-models/shoot.mjs <dev server URL> <folder> [Label ...]');
   process.exit(2);
 }
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: CHROMIUM_ARGS, headless: true });
-const page = await browser.newPage({ viewport: { width: 400, height: 400 } });
-page.on('console', (message) => {
-  if (message.type() === 'error') console.log(`page: ${message.text()}`);
-});
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { browser, page } = await openStagePage();
 const shot = (name) => page.locator('canvas').screenshot({ path: `${folder}/${name}.png`, omitBackground: true });
 const onModel = (body) => page.evaluate(`(() => { const model = globalThis.characterStage.manager().getModel(0); ${body} })()`);
 
@@ -24,7 +18,7 @@ for (const label of labels.length ? labels : ['PinkFox']) {
   await pause(1500);
   await shot(label);
   if (label !== 'PinkFox' || labels.length > 1) continue;
-  for (const expression of ['Smile', 'Surprised', 'Shy', 'Pout', 'Wink']) {
+  for (const expression of ['neutral', 'happy', 'sad', 'angry', 'surprised', 'shy', 'thinking', 'sleepy']) {
     await onModel(`model._enabledRandomIdleMotion = false; model.setExpression('${expression}');`);
     await pause(900);
     await shot(`${label}-${expression}`);

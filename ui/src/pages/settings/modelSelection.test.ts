@@ -7,11 +7,12 @@ const haru = MODEL_CATALOGUE.find((entry) => entry.value === 'Haru')!;
 describe('modelSelection', () => {
   describe('selectedValue', () => {
     it.each([
-      ['nothing stored', null, undefined],
+      ['nothing stored: the default the window shows', null, 'PinkFox'],
       ['a stored option wins over the label', { live2d_model_label: 'Mao', selected_model_option: haru }, 'Haru'],
       ['a label without an option', { live2d_model_label: 'hijiki', selected_model_option: null }, 'hijiki'],
       ['a label outside the catalogue', { live2d_model_label: 'jingying1.0' }, undefined],
-      ['an empty record', {}, undefined],
+      ['an empty record', {}, 'PinkFox'],
+      ['an empty label', { live2d_model_label: '', selected_model_option: null }, 'PinkFox'],
     ])('%s', (_name, stored, expected) => {
       expect(selectedValue(stored)).toBe(expected);
     });

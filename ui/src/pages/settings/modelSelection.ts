@@ -1,5 +1,5 @@
 // Which catalogue entry a stored character-model record selects, and the record a choice stores.
-import { MODEL_CATALOGUE, type Live2dModelOption } from '../../app/modelCatalogue';
+import { DEFAULT_MODEL_VALUE, MODEL_CATALOGUE, type Live2dModelOption } from '../../app/modelCatalogue';
 
 export interface Live2dSettings {
   live2d_model_label: string;
@@ -18,10 +18,12 @@ export function desktopChoices(stored: Partial<Live2dSettings> | null): DesktopC
   return { click_through: stored?.click_through === true, start_with_desktop: stored?.start_with_desktop === true };
 }
 
-// The stored option's value, else the entry whose label is the stored label; undefined for none.
+// The entry the character window shows for a stored record: the stored option's value, else
+// the entry whose label is the stored label, else (nothing stored) the default model;
+// undefined for a label outside the catalogue.
 export function selectedValue(stored: Partial<Live2dSettings> | null): string | undefined {
-  if (!stored) return undefined;
-  if (stored.selected_model_option) return stored.selected_model_option.value;
+  if (stored?.selected_model_option) return stored.selected_model_option.value;
+  if (!stored?.live2d_model_label) return DEFAULT_MODEL_VALUE;
   return MODEL_CATALOGUE.find((entry) => entry.label === stored.live2d_model_label)?.value;
 }
 
