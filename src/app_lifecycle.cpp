@@ -1,14 +1,14 @@
 #include "app_lifecycle.h"
 
 #include "app_state.h"
+#include "companion/companion_port.h"
+#include "companion/companion_process.h"
+#include "companion/event_link.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
 #include "platform/executable_path.h"
-#include "python_bridge/service_port.h"
 #include "shell/shell.h"
 #include "util/log.h"
-#include "websocket/ws_link.h"
-#include "windows/python_process_manager.h"
 #include "windows/tray.h"
 #include "windows/window_factory.h"
 #include "windows/window_table.h"
@@ -32,10 +32,11 @@ Result<void> setup_application(AppState& app) {
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));
 
-  app.service_port = std::make_shared<ServicePort>();
-  app.ws_link = std::make_shared<WsLink>();
-  app.python = std::make_shared<PythonProcessManager>();
-  app.python->start(app, port);  // does not wait for the service; failures are logged only
+  app.companion_port = std::make_shared<CompanionPort>();
+  app.event_link = std::make_shared<EventLink>();
+  app.companion_process = std::make_shared<CompanionProcess>();
+  app.companion_process->start(app,
+                               port);  // does not wait for the service; failures are logged only
 
   auto tray = app.shell.create_tray(make_tray_handlers(app));
   if (!tray) return tray;
@@ -57,16 +58,17 @@ void focus_main_window_for_second_launch(AppState& app) {
 
 void quit_application(AppState& app) {
   // No service to end when quit comes before setup started one.
-  if (app.python) app.python->kill();
+  if (app.companion_process) app.companion_process->kill();
   log_line("App exiting → killing Python service");
-  if (app.python) app.python->kill();  // finds nothing left: the service ended above
+  if (app.companion_process)
+    app.companion_process->kill();  // finds nothing left: the service ended above
   app.shell.exit(0);
 }
 
 void kill_service_on_exit(AppState& app) {
-  if (!app.python) return;  // setup ended before the service was started
+  if (!app.companion_process) return;  // setup ended before the service was started
   log_line("App exit → killing Python service");
-  app.python->kill();
+  app.companion_process->kill();
 }
 
 }  // namespace velkora

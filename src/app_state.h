@@ -9,9 +9,9 @@ namespace velkora {
 
 class Shell;
 class Database;
-class ServicePort;
-class PythonProcessManager;
-class WsLink;
+class CompanionPort;
+class CompanionProcess;
+class EventLink;
 
 struct AppState {
   Shell& shell;
@@ -19,9 +19,9 @@ struct AppState {
   std::shared_ptr<Database> database;  // set by setup before any window exists
   // The companion service: its port, its child process and the WebSocket link to it. Set by
   // setup before any window exists; shared with tasks and threads that may outlive a command.
-  std::shared_ptr<ServicePort> service_port = nullptr;
-  std::shared_ptr<PythonProcessManager> python = nullptr;
-  std::shared_ptr<WsLink> ws_link = nullptr;
+  std::shared_ptr<CompanionPort> companion_port = nullptr;
+  std::shared_ptr<CompanionProcess> companion_process = nullptr;
+  std::shared_ptr<EventLink> event_link = nullptr;
 };
 
 }  // namespace velkora

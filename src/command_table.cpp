@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "companion/http_commands.h"
+#include "companion/link_commands.h"
+#include "companion/process_commands.h"
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
-#include "python_bridge/service_commands.h"
-#include "websocket/ws_commands.h"
-#include "windows/python_backend_commands.h"
 #include "windows/window_commands.h"
 
 namespace velkora {

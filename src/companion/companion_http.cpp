@@ -1,4 +1,4 @@
-#include "python_bridge/service_http.h"
+#include "companion/companion_http.h"
 
 #include <chrono>
 
@@ -12,7 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
-#include "python_bridge/service_port.h"
+#include "companion/companion_port.h"
 #include "util/log.h"
 #include "util/run_on.h"
 

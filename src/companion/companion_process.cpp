@@ -1,4 +1,4 @@
-#include "windows/python_process_manager.h"
+#include "companion/companion_process.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app_state.h"
+#include "companion/companion_port.h"
+#include "companion/readiness.h"
 #include "platform/executable_path.h"
-#include "python_bridge/service_port.h"
 #include "util/log.h"
-#include "windows/readiness_watcher.h"
 
 namespace velkora {
 namespace {
@@ -49,7 +49,7 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
 
 }  // namespace
 
-void PythonProcessManager::start(const AppState& app, std::uint16_t port) {
+void CompanionProcess::start(const AppState& app, std::uint16_t port) {
   auto launch = service_launch(port);
   auto child = launch ? platform::spawn_in_own_group(*launch)
                       : Result<platform::ChildProcess>(launch.take_error());
@@ -62,17 +62,17 @@ void PythonProcessManager::start(const AppState& app, std::uint16_t port) {
     std::lock_guard hold(mutex_);
     child_ = std::move(child).value();
   }
-  app.service_port->set(port);
+  app.companion_port->set(port);
 
   try {
-    std::thread(watch_until_ready, shared_from_this(), app.database, app.service_port, port)
+    std::thread(watch_until_ready, shared_from_this(), app.database, app.companion_port, port)
         .detach();
   } catch (const std::system_error& e) {
     log_error_line("Failed to start the readiness watcher: " + std::string(e.what()));
   }
 }
 
-bool PythonProcessManager::is_running() {
+bool CompanionProcess::is_running() {
   std::lock_guard hold(mutex_);
   if (!child_) return false;
   auto code = child_->exit_code();
@@ -82,14 +82,14 @@ bool PythonProcessManager::is_running() {
   return false;
 }
 
-std::optional<int> PythonProcessManager::exit_status() {
+std::optional<int> CompanionProcess::exit_status() {
   std::lock_guard hold(mutex_);
   if (!child_) return std::nullopt;
   auto code = child_->exit_code();
   return code ? *code : std::nullopt;
 }
 
-void PythonProcessManager::kill() {
+void CompanionProcess::kill() {
   std::lock_guard hold(mutex_);
   if (!child_) return;
   auto child = std::move(*child_);

@@ -1,4 +1,4 @@
-#include "windows/readiness_watcher.h"
+#include "companion/readiness.h"
 
 #include <chrono>
 #include <string>
@@ -11,9 +11,9 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "python_bridge/settings_sync.h"
+#include "companion/companion_process.h"
+#include "companion/settings_push.h"
 #include "util/log.h"
-#include "windows/python_process_manager.h"
 
 namespace velkora {
 namespace {
@@ -26,7 +26,7 @@ tcp::endpoint service_endpoint(std::uint16_t port) {
 }
 
 // Whether the watch goes on: false once the child has exited (and that has been logged).
-bool still_starting(PythonProcessManager& manager, std::uint16_t port) {
+bool still_starting(CompanionProcess& manager, std::uint16_t port) {
   auto code = manager.exit_status();
   if (!code) return true;
   if (*code == port_taken_exit_code)
@@ -36,7 +36,7 @@ bool still_starting(PythonProcessManager& manager, std::uint16_t port) {
   return false;
 }
 
-void sync_settings(const Database& database, ServicePort& port_cell) {
+void sync_settings(const Database& database, CompanionPort& port_cell) {
   net::io_context runtime(1);
   net::co_spawn(runtime, sync_all_settings(database, port_cell),
                 [](std::exception_ptr error, Result<void> synced) {
@@ -67,8 +67,8 @@ net::awaitable<bool> service_accepts_connections_async(std::uint16_t port) {
   co_return !ec;
 }
 
-void watch_until_ready(std::shared_ptr<PythonProcessManager> manager,
-                       std::shared_ptr<Database> database, std::shared_ptr<ServicePort> port_cell,
+void watch_until_ready(std::shared_ptr<CompanionProcess> manager,
+                       std::shared_ptr<Database> database, std::shared_ptr<CompanionPort> port_cell,
                        std::uint16_t port) {
   for (int attempt = 0;; ++attempt) {
     if (!still_starting(*manager, port)) return;

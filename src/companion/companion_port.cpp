@@ -1,4 +1,4 @@
-#include "python_bridge/service_port.h"
+#include "companion/companion_port.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -15,17 +15,17 @@ std::optional<std::uint16_t> parse_port_variable(std::string_view text) {
   return port;
 }
 
-std::uint16_t ServicePort::get() {
+std::uint16_t CompanionPort::get() {
   std::lock_guard hold(mutex_);
   if (!port_) {
     const char* variable = std::getenv("AI_PORT");
-    port_ = variable ? parse_port_variable(variable).value_or(default_service_port)
-                     : default_service_port;
+    port_ = variable ? parse_port_variable(variable).value_or(default_companion_port)
+                     : default_companion_port;
   }
   return *port_;
 }
 
-void ServicePort::set(std::uint16_t port) {
+void CompanionPort::set(std::uint16_t port) {
   std::lock_guard hold(mutex_);
   port_ = port;
 }

@@ -16,7 +16,7 @@ struct AppState;
 
 // Application-wide, shared by reference counting with the readiness watcher. Thread-safe: one
 // lock guards the slot that holds the child (or nothing).
-class PythonProcessManager : public std::enable_shared_from_this<PythonProcessManager> {
+class CompanionProcess : public std::enable_shared_from_this<CompanionProcess> {
  public:
   // Spawns the service on `port` with its output appended to "bin/python.log". On success holds
   // the child (a child held before is released, not killed), records `port` as the service port

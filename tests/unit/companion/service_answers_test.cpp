@@ -1,8 +1,8 @@
 // How the companion service's answers are read, and what a synced record looks like in the log.
 #include <gtest/gtest.h>
 
-#include "python_bridge/chat.h"
-#include "python_bridge/settings_sync.h"
+#include "companion/chat.h"
+#include "companion/settings_push.h"
 
 namespace velkora {
 namespace {

@@ -17,14 +17,14 @@ inline constexpr std::chrono::milliseconds readiness_interval{100};
 inline constexpr int port_taken_exit_code = 3;
 
 class Database;
-class PythonProcessManager;
-class ServicePort;
+class CompanionProcess;
+class CompanionPort;
 
 // Polls every 100 ms, at most 50 times: stops with a log line when the child exits (code 3: the
 // port is taken) or when nothing answers; once a connection is accepted, runs the settings sync
 // on a single-threaded runtime of this thread and logs its outcome. Blocks its thread throughout.
-void watch_until_ready(std::shared_ptr<PythonProcessManager> manager,
-                       std::shared_ptr<Database> database, std::shared_ptr<ServicePort> port_cell,
+void watch_until_ready(std::shared_ptr<CompanionProcess> manager,
+                       std::shared_ptr<Database> database, std::shared_ptr<CompanionPort> port_cell,
                        std::uint16_t port);
 
 // True when a TCP connection to 127.0.0.1:<port> is accepted (and closed at once). Blocking.

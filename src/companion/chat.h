@@ -11,11 +11,11 @@
 namespace velkora {
 
 class Database;
-class ServicePort;
+class CompanionPort;
 
 // Sends `message` with the AISettings stored under `settings_key` and returns the reply text, or
 // the error text the page shows. The API key goes to the service only and is never logged.
-boost::asio::awaitable<Result<std::string>> chat(const Database& database, ServicePort& port,
+boost::asio::awaitable<Result<std::string>> chat(const Database& database, CompanionPort& port,
                                                  std::string message, std::string settings_key);
 
 // The reply in the service's ChatResponse text: the first present of "reply", "content" and

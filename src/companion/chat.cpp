@@ -1,10 +1,10 @@
-#include "python_bridge/chat.h"
+#include "companion/chat.h"
 
 #include <nlohmann/json.hpp>
 
+#include "companion/companion_http.h"
+#include "companion/companion_port.h"
 #include "database/db/settings_store.h"
-#include "python_bridge/service_http.h"
-#include "python_bridge/service_port.h"
 #include "util/json_read.h"
 #include "util/log.h"
 
@@ -42,7 +42,7 @@ Result<std::string> chat_reply(const std::string& response_text) {
   return first.value_or(fallback_reply);
 }
 
-awaitable<Result<std::string>> chat(const Database& database, ServicePort& port,
+awaitable<Result<std::string>> chat(const Database& database, CompanionPort& port,
                                     std::string message, std::string settings_key) {
   log_line("发送消息: " + message);
   auto ai = SettingsStore<AISettings>(database.connection(), settings_key).get();

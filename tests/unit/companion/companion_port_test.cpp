@@ -1,4 +1,4 @@
-#include "python_bridge/service_port.h"
+#include "companion/companion_port.h"
 
 #include <gtest/gtest.h>
 

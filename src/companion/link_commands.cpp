@@ -1,15 +1,16 @@
-#include "websocket/ws_commands.h"
+#include "companion/link_commands.h"
 
 #include "app_state.h"
-#include "python_bridge/service_port.h"
-#include "websocket/ws_link.h"
+#include "companion/companion_port.h"
+#include "companion/event_link.h"
 
 namespace velkora {
 
 using nlohmann::ordered_json;
 
 CommandTask ws_connect_command(CommandContext ctx) {
-  auto connected = co_await ctx.app.ws_link->connect(ctx.app.shell, ctx.app.service_port->get());
+  auto connected =
+      co_await ctx.app.event_link->connect(ctx.app.shell, ctx.app.companion_port->get());
   if (!connected) co_return connected.take_error();
   co_return ordered_json(true);
 }
@@ -17,19 +18,19 @@ CommandTask ws_connect_command(CommandContext ctx) {
 CommandTask ws_send_command(CommandContext ctx) {
   auto data = ctx.args.any("data");
   if (!data) co_return data.take_error();
-  auto sent = co_await ctx.app.ws_link->send(*data);
+  auto sent = co_await ctx.app.event_link->send(*data);
   if (!sent) co_return sent.take_error();
   co_return ordered_json(nullptr);
 }
 
 CommandTask ws_send_tts_done_command(CommandContext ctx) {
-  auto sent = co_await ctx.app.ws_link->send_tts_done();
+  auto sent = co_await ctx.app.event_link->send_tts_done();
   if (!sent) co_return sent.take_error();
   co_return ordered_json(nullptr);
 }
 
 CommandTask ws_is_connected_command(CommandContext ctx) {
-  co_return ordered_json(co_await ctx.app.ws_link->is_connected());
+  co_return ordered_json(co_await ctx.app.event_link->is_connected());
 }
 
 }  // namespace velkora

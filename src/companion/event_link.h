@@ -19,10 +19,10 @@ struct WSEvent;
 // Application-wide; shared by reference counting with its reader tasks. Two slots, each under
 // its own async lock: the writer (the open connection, or none: "connected" means it is set) and
 // the event sender (the queue that the newest forwarder drains).
-class WsLink : public std::enable_shared_from_this<WsLink> {
+class EventLink : public std::enable_shared_from_this<EventLink> {
  public:
-  WsLink();
-  ~WsLink();
+  EventLink();
+  ~EventLink();
 
   // Opens a new link to ws://127.0.0.1:<port>/ws on the caller's executor. A new event queue
   // replaces the old one first (whose forwarder then drains it and ends); on success the new

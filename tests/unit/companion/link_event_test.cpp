@@ -1,4 +1,4 @@
-#include "websocket/ws_event.h"
+#include "companion/link_event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "windows/python_backend_commands.h"
+#include "companion/process_commands.h"
 
 #include <chrono>
 #include <string>
@@ -9,10 +9,10 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "app_state.h"
-#include "python_bridge/service_port.h"
+#include "companion/companion_port.h"
+#include "companion/companion_process.h"
+#include "companion/readiness.h"
 #include "util/blocking_task.h"
-#include "windows/python_process_manager.h"
-#include "windows/readiness_watcher.h"
 
 namespace velkora {
 namespace {
@@ -55,13 +55,13 @@ awaitable<bool> port_is_free(std::uint16_t port) {
 }
 
 // Not a coroutine: the function is built here, outside any co_await expression.
-awaitable<Result<void>> kill_in_background(const std::shared_ptr<PythonProcessManager>& manager) {
+awaitable<Result<void>> kill_in_background(const std::shared_ptr<CompanionProcess>& manager) {
   return run_blocking([manager] { manager->kill(); });
 }
 
 // Polls the freshly started child until it accepts connections (the port), exits or runs out of
 // time (both: its tree is killed and the reason returned).
-awaitable<CommandResult> wait_until_accepting(std::shared_ptr<PythonProcessManager> manager,
+awaitable<CommandResult> wait_until_accepting(std::shared_ptr<CompanionProcess> manager,
                                               std::uint16_t port) {
   for (int attempt = 0; attempt < readiness_attempts; ++attempt) {
     if (auto code = manager->exit_status()) {
@@ -82,7 +82,7 @@ awaitable<CommandResult> wait_until_accepting(std::shared_ptr<PythonProcessManag
 CommandTask start_python_backend_command(CommandContext ctx) {
   auto port = ctx.args.uint16("port");
   if (!port) co_return port.take_error();
-  auto manager = ctx.app.python;
+  auto manager = ctx.app.companion_process;
   auto one_start_at_a_time = co_await manager->starting.lock();
 
   if (manager->is_running()) {
@@ -95,7 +95,7 @@ CommandTask start_python_backend_command(CommandContext ctx) {
 }
 
 CommandTask stop_python_backend_command(CommandContext ctx) {
-  auto manager = ctx.app.python;
+  auto manager = ctx.app.companion_process;
   auto killed = co_await kill_in_background(manager);
   if (!killed) co_return killed.take_error();
   co_return ordered_json(nullptr);
@@ -103,8 +103,8 @@ CommandTask stop_python_backend_command(CommandContext ctx) {
 
 CommandResult get_backend_status_command(const CommandContext& ctx) {
   ordered_json status;
-  status["running"] = ctx.app.python->is_running();
-  status["port"] = ctx.app.service_port->get();
+  status["running"] = ctx.app.companion_process->is_running();
+  status["port"] = ctx.app.companion_port->get();
   return status;
 }
 

@@ -1,11 +1,11 @@
-#include "python_bridge/settings_sync.h"
+#include "companion/settings_push.h"
 
 #include <array>
 #include <string_view>
 
+#include "companion/companion_http.h"
+#include "companion/companion_port.h"
 #include "database/db/settings_store.h"
-#include "python_bridge/service_http.h"
-#include "python_bridge/service_port.h"
 #include "util/json_read.h"
 #include "util/log.h"
 
@@ -46,7 +46,7 @@ Result<ordered_json> read_result_response(const std::string& body) {
 
 // Pushes the record stored under R's key, if any. The error is the step's own text.
 template <class R>
-awaitable<Result<void>> sync_record(const Database& database, ServicePort& port) {
+awaitable<Result<void>> sync_record(const Database& database, CompanionPort& port) {
   const std::string key(settings_key<R>);
   auto stored = settings_store<R>(database).get();  // holds the storage for this read only
   if (!stored) {
@@ -96,7 +96,8 @@ std::string masked_for_log(json record) {
   return record.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-awaitable<Result<ordered_json>> set_setting(ServicePort& port, std::string key, std::string value) {
+awaitable<Result<ordered_json>> set_setting(CompanionPort& port, std::string key,
+                                            std::string value) {
   log_line("设置配置项: " + key);
   auto body = co_await post_json_for_page(port.get(), set_setting_target, request_body(key, value));
   if (!body) co_return body.take_error();
@@ -105,7 +106,7 @@ awaitable<Result<ordered_json>> set_setting(ServicePort& port, std::string key, 
   co_return std::move(answer).value();
 }
 
-awaitable<Result<void>> sync_all_settings(const Database& database, ServicePort& port) {
+awaitable<Result<void>> sync_all_settings(const Database& database, CompanionPort& port) {
   log_line("开始同步所有配置到 Python 服务");
   for (auto* step : {&sync_record<AISettings>, &sync_record<AccountSettings>,
                      &sync_record<Live2dSettings>, &sync_record<VoiceSettings>}) {

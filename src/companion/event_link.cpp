@@ -1,4 +1,4 @@
-#include "websocket/ws_link.h"
+#include "companion/event_link.h"
 
 #include <chrono>
 #include <limits>
@@ -17,11 +17,11 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include "python_bridge/service_port.h"
+#include "companion/companion_port.h"
+#include "companion/link_event.h"
 #include "shell/shell.h"
 #include "util/log.h"
 #include "util/run_on.h"
-#include "websocket/ws_event.h"
 
 namespace velkora {
 namespace {
@@ -55,7 +55,7 @@ void log_end_of_link(const beast::error_code& ec, bool closed_by_peer) {
 }  // namespace
 
 // One open connection. Every operation on it runs on its strand.
-struct WsLink::Connection {
+struct EventLink::Connection {
   explicit Connection(const net::any_io_executor& executor) : ws(net::make_strand(executor)) {}
 
   awaitable<Result<void>> open(std::uint16_t port) {
@@ -87,7 +87,7 @@ struct WsLink::Connection {
 
 // Unbounded, so the reader never waits for the pages. An error code marks its end: the forwarder
 // emits everything queued before it, then stops.
-struct WsLink::EventQueue {
+struct EventLink::EventQueue {
   explicit EventQueue(const net::any_io_executor& executor)
       : channel(executor, std::numeric_limits<std::size_t>::max()) {}
 
@@ -99,10 +99,10 @@ struct WsLink::EventQueue {
   net::experimental::concurrent_channel<void(beast::error_code, WSEvent)> channel;
 };
 
-WsLink::WsLink() = default;
-WsLink::~WsLink() = default;
+EventLink::EventLink() = default;
+EventLink::~EventLink() = default;
 
-awaitable<Result<void>> WsLink::connect(Shell& shell, std::uint16_t port) {
+awaitable<Result<void>> EventLink::connect(Shell& shell, std::uint16_t port) {
   log_line("开始连接 WebSocket");
   const auto executor = co_await net::this_coro::executor;
   auto queue = std::make_shared<EventQueue>(executor);
@@ -132,7 +132,7 @@ awaitable<Result<void>> WsLink::connect(Shell& shell, std::uint16_t port) {
 }
 
 // Runs on the connection's strand until the connection ends.
-awaitable<void> WsLink::read_frames(std::shared_ptr<Connection> connection) {
+awaitable<void> EventLink::read_frames(std::shared_ptr<Connection> connection) {
   auto self = shared_from_this();
   beast::flat_buffer buffer;
   for (;;) {
@@ -151,18 +151,18 @@ awaitable<void> WsLink::read_frames(std::shared_ptr<Connection> connection) {
   }
 }
 
-awaitable<void> WsLink::push(WSEvent event) {
+awaitable<void> EventLink::push(WSEvent event) {
   auto held = co_await sender_lock_.lock();
   if (events_) events_->push(std::move(event));
 }
 
 // A later connect may have replaced the writer; that newer link stays.
-awaitable<void> WsLink::forget(const std::shared_ptr<Connection>& connection) {
+awaitable<void> EventLink::forget(const std::shared_ptr<Connection>& connection) {
   auto held = co_await writer_lock_.lock();
   if (writer_ == connection) writer_.reset();
 }
 
-awaitable<Result<void>> WsLink::send(const nlohmann::json& value) {
+awaitable<Result<void>> EventLink::send(const nlohmann::json& value) {
   const auto started = std::chrono::steady_clock::now();
   auto held = co_await writer_lock_.lock();
   if (!writer_) {
@@ -184,19 +184,19 @@ awaitable<Result<void>> WsLink::send(const nlohmann::json& value) {
   co_return Result<void>();
 }
 
-awaitable<Result<void>> WsLink::send_tts_done() {
+awaitable<Result<void>> EventLink::send_tts_done() {
   const auto started = std::chrono::steady_clock::now();
   auto sent = co_await send(tts_done_message());
   if (!sent) log_line("[" + elapsed_ms(started) + "] tts_done 消息发送失败: " + sent.error());
   co_return sent;
 }
 
-awaitable<bool> WsLink::is_connected() {
+awaitable<bool> EventLink::is_connected() {
   auto held = co_await writer_lock_.lock();
   co_return writer_ != nullptr;
 }
 
-awaitable<void> WsLink::forward_events(Shell& shell, std::shared_ptr<EventQueue> queue) {
+awaitable<void> EventLink::forward_events(Shell& shell, std::shared_ptr<EventQueue> queue) {
   for (;;) {
     beast::error_code end;
     WSEvent event = co_await queue->channel.async_receive(net::redirect_error(use_awaitable, end));
