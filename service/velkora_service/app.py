@@ -73,7 +73,7 @@ def build_app(config: ServiceConfig, history: HistoryStore) -> web.Application:
         await speaker.stop()
         await chat.close()
 
-    app = web.Application(middlewares=[local_only(config.port)])
+    app = web.Application(middlewares=[local_only(config.port, config.token)])
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_get("/ws", hub.handle)

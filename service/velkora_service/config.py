@@ -7,6 +7,7 @@ from pathlib import Path
 HISTORY_FILE_NAME = "chat_history.db"
 DEFAULT_LLM_TIMEOUT_SECONDS = 25.0  # the core gives each request 30 s; leave it room to answer our error
 HISTORY_LIMIT = 20  # messages remembered and sent upstream: ten exchanges
+TOKEN_VARIABLE = "VELKORA_SERVICE_TOKEN"  # the core's private key for this run; never logged
 
 
 class ConfigError(ValueError):
@@ -20,6 +21,8 @@ class ServiceConfig:
     llm_timeout_seconds: float
     # None: wait for a clip's own length plus a grace period before speaking the next one.
     tts_done_timeout_seconds: float | None
+    # None: started by hand, without the core; no request is checked for a token.
+    token: str | None = None
 
     @property
     def history_path(self) -> Path:
@@ -59,4 +62,6 @@ def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
         service_dir=Path(service_dir),
         llm_timeout_seconds=_seconds_from_env("VELKORA_LLM_TIMEOUT") or DEFAULT_LLM_TIMEOUT_SECONDS,
         tts_done_timeout_seconds=_seconds_from_env("VELKORA_TTS_DONE_TIMEOUT"),
+        # Taken out of the environment, so that no process we start inherits it.
+        token=os.environ.pop(TOKEN_VARIABLE, None) or None,
     )
