@@ -1,8 +1,10 @@
 #include "app_lifecycle.h"
 
 #include "app_state.h"
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 #include "companion/companion_process.h"
+#include "companion/companion_start.h"
+#include "companion/event_audience.h"
 #include "companion/event_link.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
@@ -16,8 +18,16 @@
 namespace velkora {
 
 namespace {
+
 constexpr const char* database_file_name = "velkora.db";
+
+// Blocks until the service's tree has ended; the link is not reopened meanwhile.
+void end_companion_now(AppState& app) {
+  app.event_link->let_go();
+  app.companion_process->kill();
 }
+
+}  // namespace
 
 Result<void> setup_application(AppState& app) {
   auto dir = platform::executable_dir();
@@ -32,11 +42,11 @@ Result<void> setup_application(AppState& app) {
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));
 
-  app.companion_port = std::make_shared<CompanionPort>();
-  app.event_link = std::make_shared<EventLink>();
+  app.companion_endpoint = std::make_shared<CompanionEndpoint>();
+  app.event_audience = std::make_shared<EventAudience>(app.shell);
+  app.event_link = std::make_shared<EventLink>(app.runtime.get_executor(), app.event_audience);
   app.companion_process = std::make_shared<CompanionProcess>();
-  app.companion_process->start(app,
-                               port);  // does not wait for the service; failures are logged only
+  start_companion_at_launch(app, port);  // does not wait for the service; failures are logged only
 
   auto tray = app.shell.create_tray(make_tray_handlers(app));
   if (!tray) return tray;
@@ -57,18 +67,16 @@ void focus_main_window_for_second_launch(AppState& app) {
 }
 
 void quit_application(AppState& app) {
-  // No service to end when quit comes before setup started one.
-  if (app.companion_process) app.companion_process->kill();
   log_line("App exiting → killing Python service");
-  if (app.companion_process)
-    app.companion_process->kill();  // finds nothing left: the service ended above
+  // No service to end when quit comes before setup started one.
+  if (app.companion_process) end_companion_now(app);
   app.shell.exit(0);
 }
 
 void kill_service_on_exit(AppState& app) {
   if (!app.companion_process) return;  // setup ended before the service was started
   log_line("App exit → killing Python service");
-  app.companion_process->kill();
+  end_companion_now(app);  // nothing left to kill after a quit
 }
 
 }  // namespace velkora

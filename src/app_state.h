@@ -9,19 +9,22 @@ namespace velkora {
 
 class Shell;
 class Database;
-class CompanionPort;
+class CompanionEndpoint;
 class CompanionProcess;
+class EventAudience;
 class EventLink;
 
 struct AppState {
   Shell& shell;
   boost::asio::thread_pool& runtime;   // the async runtime that runs command tasks
   std::shared_ptr<Database> database;  // set by setup before any window exists
-  // The companion service: its port, its child process and the WebSocket link to it. Set by
-  // setup before any window exists; shared with tasks and threads that may outlive a command.
-  std::shared_ptr<CompanionPort> companion_port = nullptr;
+  // The companion service: its address, its child process, the event link to it and the windows
+  // that hear its events. Set by setup before any window exists; shared with tasks that may
+  // outlive a command.
+  std::shared_ptr<CompanionEndpoint> companion_endpoint = nullptr;
   std::shared_ptr<CompanionProcess> companion_process = nullptr;
   std::shared_ptr<EventLink> event_link = nullptr;
+  std::shared_ptr<EventAudience> event_audience = nullptr;
 };
 
 }  // namespace velkora

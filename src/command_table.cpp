@@ -15,7 +15,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 27> commands{{
+constexpr std::array<Command, 28> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -36,6 +36,7 @@ constexpr std::array<Command, 27> commands{{
     {"ws_send", task, ws_send_command},
     {"ws_send_tts_done", task, ws_send_tts_done_command},
     {"ws_is_connected", task, ws_is_connected_command},
+    {"ws_subscribe", task, ws_subscribe_command},
     {"open_window", task, open_window_command},
     {"open_note_window", task, open_note_window_command},
     {"show_window", task, show_window_command},

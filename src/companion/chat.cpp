@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "companion/companion_endpoint.h"
 #include "companion/companion_http.h"
-#include "companion/companion_port.h"
 #include "database/db/settings_store.h"
 #include "util/json_read.h"
 #include "util/log.h"
@@ -42,7 +42,7 @@ Result<std::string> chat_reply(const std::string& response_text) {
   return first.value_or(fallback_reply);
 }
 
-awaitable<Result<std::string>> chat(const Database& database, CompanionPort& port,
+awaitable<Result<std::string>> chat(const Database& database, CompanionEndpoint& endpoint,
                                     std::string message, std::string settings_key) {
   log_line("发送消息: " + message);
   auto ai = SettingsStore<AISettings>(database.connection(), settings_key).get();
@@ -53,7 +53,7 @@ awaitable<Result<std::string>> chat(const Database& database, CompanionPort& por
   }
   if (!*ai) co_return fail("请先在设置中配置AI参数");
 
-  auto body = co_await post_json_for_page(port.get(), chat_target, request_body(message, **ai));
+  auto body = co_await post_json_for_page(endpoint.get(), chat_target, request_body(message, **ai));
   if (!body) co_return body.take_error();
   auto reply = chat_reply(*body);
   if (!reply) co_return fail("Failed to parse response: " + reply.error());

@@ -11,12 +11,13 @@
 namespace velkora {
 
 class Database;
-class CompanionPort;
+class CompanionEndpoint;
 
 // Sends `message` with the AISettings stored under `settings_key` and returns the reply text, or
 // the error text the page shows. The API key goes to the service only and is never logged.
-boost::asio::awaitable<Result<std::string>> chat(const Database& database, CompanionPort& port,
-                                                 std::string message, std::string settings_key);
+boost::asio::awaitable<Result<std::string>> chat(const Database& database,
+                                                 CompanionEndpoint& endpoint, std::string message,
+                                                 std::string settings_key);
 
 // The reply in the service's ChatResponse text: the first present of "reply", "content" and
 // "message" (an empty string counts), or "抱歉，我无法理解你的问题" when none is. Fails with the

@@ -1,4 +1,4 @@
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -15,19 +15,28 @@ std::optional<std::uint16_t> parse_port_variable(std::string_view text) {
   return port;
 }
 
-std::uint16_t CompanionPort::get() {
-  std::lock_guard hold(mutex_);
-  if (!port_) {
-    const char* variable = std::getenv("AI_PORT");
-    port_ = variable ? parse_port_variable(variable).value_or(default_companion_port)
-                     : default_companion_port;
-  }
-  return *port_;
+void CompanionEndpoint::fill_port() {
+  if (address_) return;
+  const char* variable = std::getenv("AI_PORT");
+  address_.emplace();
+  if (variable) address_->port = parse_port_variable(variable).value_or(default_service_port);
 }
 
-void CompanionPort::set(std::uint16_t port) {
+std::uint16_t CompanionEndpoint::port() {
   std::lock_guard hold(mutex_);
-  port_ = port;
+  fill_port();
+  return address_->port;
+}
+
+CompanionAddress CompanionEndpoint::get() {
+  std::lock_guard hold(mutex_);
+  fill_port();
+  return *address_;
+}
+
+void CompanionEndpoint::set(CompanionAddress address) {
+  std::lock_guard hold(mutex_);
+  address_ = std::move(address);
 }
 
 std::string service_base_url(std::uint16_t port) {

@@ -1,5 +1,6 @@
 #pragma once
-// The companion service's port: one cell that every address of the service is built from.
+// Where the companion service listens and the key it expects: one cell that every request and
+// the event link read.
 
 #include <cstdint>
 #include <mutex>
@@ -9,22 +10,32 @@
 
 namespace velkora {
 
-inline constexpr std::uint16_t default_companion_port = 8888;
+inline constexpr std::uint16_t default_service_port = 8888;
 inline constexpr std::string_view service_host = "127.0.0.1";
+
+// The service of one start: its port and the private token it was handed (empty before any
+// start), sent as "Authorization: Bearer <token>".
+struct CompanionAddress {
+  std::uint16_t port = default_service_port;
+  std::string token;
+};
 
 // "AI_PORT" as a port: decimal digits from 0 to 65535 with an optional leading "+", nothing else.
 std::optional<std::uint16_t> parse_port_variable(std::string_view text);
 
-// Thread-safe. Unset until first read, which fills it from "AI_PORT" or 8888; afterwards it
-// changes only through set() (a successful start of the service).
-class CompanionPort {
+// Thread-safe. Unset until first read, which fills the port from "AI_PORT" or 8888; afterwards it
+// changes only through set() (each start of the service).
+class CompanionEndpoint {
  public:
-  std::uint16_t get();
-  void set(std::uint16_t port);
+  std::uint16_t port();
+  CompanionAddress get();
+  void set(CompanionAddress address);
 
  private:
-  std::mutex mutex_;  // guards port_
-  std::optional<std::uint16_t> port_;
+  void fill_port();  // holding mutex_
+
+  std::mutex mutex_;  // guards address_
+  std::optional<CompanionAddress> address_;
 };
 
 // "http://127.0.0.1:<port>"

@@ -12,7 +12,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 #include "util/log.h"
 #include "util/run_on.h"
 
@@ -36,6 +36,8 @@ std::string as_text(const std::string& bytes) {
 
 }  // namespace
 
+std::string bearer(std::string_view token) { return "Bearer " + std::string(token); }
+
 // The connection, kept open while the body waits to be read. Every operation on it runs on its
 // strand, the timeout's handler included.
 struct ServiceResponse::Exchange {
@@ -49,22 +51,23 @@ struct ServiceResponse::Exchange {
 namespace {
 
 awaitable<Result<std::unique_ptr<ServiceResponse::Exchange>>> exchange_head(
-    std::unique_ptr<ServiceResponse::Exchange> exchange, std::uint16_t port, std::string target,
+    std::unique_ptr<ServiceResponse::Exchange> exchange, CompanionAddress to, std::string target,
     std::string json_body) {
-  const std::string url = service_base_url(port) + target;
+  const std::string url = service_base_url(to.port) + target;
   auto failed = [&url](const char* step, const beast::error_code& ec) {
     return fail("POST " + url + ": " + step + ": " + ec.message());
   };
   beast::error_code ec;
   exchange->stream.expires_after(request_time_limit);  // one deadline for the whole exchange
 
-  const net::ip::tcp::endpoint endpoint(net::ip::make_address_v4(service_host), port);
+  const net::ip::tcp::endpoint endpoint(net::ip::make_address_v4(service_host), to.port);
   co_await exchange->stream.async_connect(endpoint, net::redirect_error(use_awaitable, ec));
   if (ec) co_return failed("connect", ec);
 
   http::request<http::string_body> request{http::verb::post, target, 11};
   // The service refuses any other Host, and any request that carries an Origin.
-  request.set(http::field::host, std::string(service_host) + ":" + std::to_string(port));
+  request.set(http::field::host, std::string(service_host) + ":" + std::to_string(to.port));
+  if (!to.token.empty()) request.set(http::field::authorization, bearer(to.token));
   request.set(http::field::content_type, "application/json");
   request.body() = std::move(json_body);
   request.prepare_payload();
@@ -113,19 +116,19 @@ awaitable<std::string> ServiceResponse::read_error_body() {
   co_return body ? *body : "Unable to read error response";
 }
 
-awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target,
+awaitable<Result<ServiceResponse>> post_json(CompanionAddress to, std::string target,
                                              std::string json_body) {
   auto exchange = std::make_unique<ServiceResponse::Exchange>(co_await net::this_coro::executor);
   auto strand = exchange->stream.get_executor();
-  auto head = co_await run_on(
-      strand, exchange_head(std::move(exchange), port, std::move(target), std::move(json_body)));
+  auto head = co_await run_on(strand, exchange_head(std::move(exchange), std::move(to),
+                                                    std::move(target), std::move(json_body)));
   if (!head) co_return head.take_error();
   co_return ServiceResponse(std::move(head).value());
 }
 
-awaitable<Result<std::string>> post_json_for_page(std::uint16_t port, std::string target,
+awaitable<Result<std::string>> post_json_for_page(CompanionAddress to, std::string target,
                                                   std::string json_body) {
-  auto response = co_await post_json(port, std::move(target), std::move(json_body));
+  auto response = co_await post_json(std::move(to), std::move(target), std::move(json_body));
   if (!response) {
     log_line("Request failed: " + response.error());
     co_return fail("Failed to send request: " + response.error());

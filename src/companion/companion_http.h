@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <boost/asio/awaitable.hpp>
 
+#include "companion/companion_endpoint.h"
 #include "util/result.h"
 
 namespace velkora {
+
+// "Bearer <token>": the Authorization value on every request and on the event link's upgrade.
+std::string bearer(std::string_view token);
 
 // An answer whose status line and headers have arrived; the body is read on demand.
 class ServiceResponse {
@@ -32,17 +37,18 @@ class ServiceResponse {
   std::unique_ptr<Exchange> exchange_;
 };
 
-// POSTs `json_body` (application/json) to http://127.0.0.1:<port><target>, on the caller's
-// executor, and returns once the answer's head has arrived. Fails, naming the address and the
-// step, when the request cannot be completed: refused, timed out, or broken off.
-boost::asio::awaitable<Result<ServiceResponse>> post_json(std::uint16_t port, std::string target,
+// POSTs `json_body` (application/json) to http://127.0.0.1:<port><target> with the address's
+// token as "Authorization: Bearer <token>" (none while it is empty), on the caller's executor, and
+// returns once the answer's head has arrived. Fails, naming the address and the step, when the
+// request cannot be completed: refused, timed out, or broken off.
+boost::asio::awaitable<Result<ServiceResponse>> post_json(CompanionAddress to, std::string target,
                                                           std::string json_body);
 
 // post_json() as the page's commands report it: the body of a 2xx answer, or the page's error
 // text: "Failed to send request: <reason>" (logged as "Request failed: <reason>"), "Server
 // returned error: <status> - <body>" (the body logged as "Error response body: <body>"), or
 // "Failed to parse response: <reason>" when the body cannot be read.
-boost::asio::awaitable<Result<std::string>> post_json_for_page(std::uint16_t port,
+boost::asio::awaitable<Result<std::string>> post_json_for_page(CompanionAddress to,
                                                                std::string target,
                                                                std::string json_body);
 

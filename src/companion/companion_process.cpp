@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app_state.h"
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 #include "companion/readiness.h"
 #include "platform/executable_path.h"
 #include "util/log.h"
@@ -21,7 +21,7 @@ constexpr const char* service_executable_stem = "run_server";
 constexpr const char* service_log = "python.log";
 
 // The frozen service when it is there, otherwise the script run by the interpreter.
-Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
+Result<platform::ProcessLaunch> service_launch(std::uint16_t port, const std::string& token) {
   auto dir = platform::executable_dir();
   if (!dir) return dir.take_error();
   const fs::path bin = *dir / "bin";
@@ -37,6 +37,7 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
 
   platform::ProcessLaunch launch;
   launch.output_file = bin / service_log;
+  launch.environment = {{std::string(service_token_variable), token}};
   if (target.extension() == ".py") {
     launch.program = std::string(platform::python_interpreter);
     launch.arguments = {target.string(), "--port", std::to_string(port)};
@@ -49,27 +50,18 @@ Result<platform::ProcessLaunch> service_launch(std::uint16_t port) {
 
 }  // namespace
 
-void CompanionProcess::start(const AppState& app, std::uint16_t port) {
-  auto launch = service_launch(port);
+bool CompanionProcess::start(std::uint16_t port, const std::string& token) {
+  auto launch = service_launch(port, token);
   auto child = launch ? platform::spawn_in_own_group(*launch)
                       : Result<platform::ChildProcess>(launch.take_error());
   if (!child) {
     log_error_line("Failed to start Python service: " + child.error());
-    return;
+    return false;
   }
   log_line("Python service started, pid=" + std::to_string(child->pid()));
-  {
-    std::lock_guard hold(mutex_);
-    child_ = std::move(child).value();
-  }
-  app.companion_port->set(port);
-
-  try {
-    std::thread(watch_until_ready, shared_from_this(), app.database, app.companion_port, port)
-        .detach();
-  } catch (const std::system_error& e) {
-    log_error_line("Failed to start the readiness watcher: " + std::string(e.what()));
-  }
+  std::lock_guard hold(mutex_);
+  child_ = std::move(child).value();
+  return true;
 }
 
 bool CompanionProcess::is_running() {

@@ -14,13 +14,13 @@ CommandTask set_setting_command(CommandContext ctx) {
   if (!key) co_return key.take_error();
   auto value = ctx.args.string("value");
   if (!value) co_return value.take_error();
-  co_return co_await set_setting(*ctx.app.companion_port, std::move(*key), std::move(*value));
+  co_return co_await set_setting(*ctx.app.companion_endpoint, std::move(*key), std::move(*value));
 }
 
 CommandTask sync_all_settings_command(CommandContext ctx) {
   auto db = app_database(ctx.app);
   if (!db) co_return db.take_error();
-  auto synced = co_await sync_all_settings(**db, *ctx.app.companion_port);
+  auto synced = co_await sync_all_settings(**db, *ctx.app.companion_endpoint);
   if (!synced) co_return synced.take_error();
   co_return ordered_json(nullptr);
 }
@@ -32,7 +32,8 @@ CommandTask chat_command(CommandContext ctx) {
   if (!key) co_return key.take_error();
   auto db = app_database(ctx.app);
   if (!db) co_return db.take_error();
-  auto reply = co_await chat(**db, *ctx.app.companion_port, std::move(*message), std::move(*key));
+  auto reply =
+      co_await chat(**db, *ctx.app.companion_endpoint, std::move(*message), std::move(*key));
   if (!reply) co_return reply.take_error();
   co_return ordered_json(std::move(*reply));
 }

@@ -1,7 +1,8 @@
 #include "companion/link_commands.h"
 
 #include "app_state.h"
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
+#include "companion/event_audience.h"
 #include "companion/event_link.h"
 
 namespace velkora {
@@ -9,8 +10,7 @@ namespace velkora {
 using nlohmann::ordered_json;
 
 CommandTask ws_connect_command(CommandContext ctx) {
-  auto connected =
-      co_await ctx.app.event_link->connect(ctx.app.shell, ctx.app.companion_port->get());
+  auto connected = co_await ctx.app.event_link->connect(ctx.app.companion_endpoint->get());
   if (!connected) co_return connected.take_error();
   co_return ordered_json(true);
 }
@@ -31,6 +31,11 @@ CommandTask ws_send_tts_done_command(CommandContext ctx) {
 
 CommandTask ws_is_connected_command(CommandContext ctx) {
   co_return ordered_json(co_await ctx.app.event_link->is_connected());
+}
+
+CommandTask ws_subscribe_command(CommandContext ctx) {
+  ctx.app.event_audience->add(ctx.window_label);
+  co_return ordered_json(nullptr);
 }
 
 }  // namespace velkora

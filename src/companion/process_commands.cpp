@@ -9,10 +9,9 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "app_state.h"
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 #include "companion/companion_process.h"
-#include "companion/readiness.h"
-#include "util/blocking_task.h"
+#include "companion/companion_start.h"
 
 namespace velkora {
 namespace {
@@ -26,11 +25,6 @@ constexpr std::chrono::milliseconds port_check_interval{200};
 
 std::string port_taken(std::uint16_t port) {
   return "端口 " + std::to_string(port) + " 被占用，请更换端口";
-}
-
-awaitable<void> pause(std::chrono::milliseconds interval) {
-  net::steady_timer timer(co_await net::this_coro::executor, interval);
-  co_await timer.async_wait(net::use_awaitable);
 }
 
 // Whether a listener could be bound to 127.0.0.1:<port> (and closed at once).
@@ -47,34 +41,26 @@ bool port_can_be_bound(const net::any_io_executor& executor, std::uint16_t port)
 // Up to 10 tries, 200 ms apart; each failed try is followed by its wait.
 awaitable<bool> port_is_free(std::uint16_t port) {
   const auto executor = co_await net::this_coro::executor;
+  net::steady_timer pause(executor);
   for (int attempt = 0; attempt < port_check_attempts; ++attempt) {
     if (port_can_be_bound(executor, port)) co_return true;
-    co_await pause(port_check_interval);
+    pause.expires_after(port_check_interval);
+    co_await pause.async_wait(net::use_awaitable);
   }
   co_return false;
 }
 
-// Not a coroutine: the function is built here, outside any co_await expression.
-awaitable<Result<void>> kill_in_background(const std::shared_ptr<CompanionProcess>& manager) {
-  return run_blocking([manager] { manager->kill(); });
-}
-
-// Polls the freshly started child until it accepts connections (the port), exits or runs out of
-// time (both: its tree is killed and the reason returned).
-awaitable<CommandResult> wait_until_accepting(std::shared_ptr<CompanionProcess> manager,
-                                              std::uint16_t port) {
-  for (int attempt = 0; attempt < readiness_attempts; ++attempt) {
-    if (auto code = manager->exit_status()) {
-      (void)co_await kill_in_background(manager);  // the failure text is returned anyway
-      if (*code == port_taken_exit_code) co_return fail(port_taken(port));
-      co_return fail("Python 服务启动失败：进程退出，退出码 " + std::to_string(*code));
-    }
-    if (co_await service_accepts_connections_async(port)) co_return ordered_json(port);
-    co_await pause(readiness_interval);
+CommandResult as_start_result(const Readiness& readiness, std::uint16_t port) {
+  if (readiness.port_taken()) return fail(port_taken(port));
+  switch (readiness.outcome) {
+    case Readiness::Outcome::ready:
+      return ordered_json(port);
+    case Readiness::Outcome::exited:
+      return fail("Python 服务启动失败：进程退出，退出码 " + std::to_string(readiness.exit_code));
+    case Readiness::Outcome::timed_out:
+      break;
   }
-  (void)co_await kill_in_background(manager);
-  co_return fail("Python 服务启动超时（端口 " + std::to_string(port) +
-                 "），请查看 python.log 日志");
+  return fail("Python 服务启动超时（端口 " + std::to_string(port) + "），请查看 python.log 日志");
 }
 
 }  // namespace
@@ -82,29 +68,26 @@ awaitable<CommandResult> wait_until_accepting(std::shared_ptr<CompanionProcess> 
 CommandTask start_python_backend_command(CommandContext ctx) {
   auto port = ctx.args.uint16("port");
   if (!port) co_return port.take_error();
-  auto manager = ctx.app.companion_process;
-  auto one_start_at_a_time = co_await manager->starting.lock();
+  auto one_start_at_a_time = co_await ctx.app.companion_process->starting.lock();
 
-  if (manager->is_running()) {
-    auto killed = co_await kill_in_background(manager);
-    if (!killed) co_return killed.take_error();
-  }
+  auto stopped = co_await stop_companion(ctx.app);
+  if (!stopped) co_return stopped.take_error();
   if (!co_await port_is_free(*port)) co_return fail(port_taken(*port));
-  manager->start(ctx.app, *port);
-  co_return co_await wait_until_accepting(manager, *port);
+  // A child that could not be spawned is waited for all the same and reported as not answering.
+  (void)spawn_companion(ctx.app, *port);
+  co_return as_start_result(co_await bring_up_companion(ctx.app, *port), *port);
 }
 
 CommandTask stop_python_backend_command(CommandContext ctx) {
-  auto manager = ctx.app.companion_process;
-  auto killed = co_await kill_in_background(manager);
-  if (!killed) co_return killed.take_error();
+  auto stopped = co_await stop_companion(ctx.app);
+  if (!stopped) co_return stopped.take_error();
   co_return ordered_json(nullptr);
 }
 
 CommandResult get_backend_status_command(const CommandContext& ctx) {
   ordered_json status;
   status["running"] = ctx.app.companion_process->is_running();
-  status["port"] = ctx.app.companion_port->get();
+  status["port"] = ctx.app.companion_endpoint->port();
   return status;
 }
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "companion/companion_endpoint.h"
 #include "companion/companion_http.h"
-#include "companion/companion_port.h"
 #include "database/db/settings_store.h"
 #include "util/json_read.h"
 #include "util/log.h"
@@ -46,7 +46,7 @@ Result<ordered_json> read_result_response(const std::string& body) {
 
 // Pushes the record stored under R's key, if any. The error is the step's own text.
 template <class R>
-awaitable<Result<void>> sync_record(const Database& database, CompanionPort& port) {
+awaitable<Result<void>> sync_record(const Database& database, CompanionEndpoint& endpoint) {
   const std::string key(settings_key<R>);
   auto stored = settings_store<R>(database).get();  // holds the storage for this read only
   if (!stored) {
@@ -68,7 +68,7 @@ awaitable<Result<void>> sync_record(const Database& database, CompanionPort& por
   }
   log_line("同步配置: " + key + " = " + masked_for_log(record));
 
-  auto response = co_await post_json(port.get(), set_setting_target, request_body(key, value));
+  auto response = co_await post_json(endpoint.get(), set_setting_target, request_body(key, value));
   if (!response) {
     const std::string text = "同步配置 " + key + " 请求失败: " + response.error();
     log_line(text);
@@ -96,21 +96,22 @@ std::string masked_for_log(json record) {
   return record.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-awaitable<Result<ordered_json>> set_setting(CompanionPort& port, std::string key,
+awaitable<Result<ordered_json>> set_setting(CompanionEndpoint& endpoint, std::string key,
                                             std::string value) {
   log_line("设置配置项: " + key);
-  auto body = co_await post_json_for_page(port.get(), set_setting_target, request_body(key, value));
+  auto body =
+      co_await post_json_for_page(endpoint.get(), set_setting_target, request_body(key, value));
   if (!body) co_return body.take_error();
   auto answer = read_result_response(*body);
   if (!answer) co_return fail("Failed to parse response: " + answer.error());
   co_return std::move(answer).value();
 }
 
-awaitable<Result<void>> sync_all_settings(const Database& database, CompanionPort& port) {
+awaitable<Result<void>> sync_all_settings(const Database& database, CompanionEndpoint& endpoint) {
   log_line("开始同步所有配置到 Python 服务");
   for (auto* step : {&sync_record<AISettings>, &sync_record<AccountSettings>,
                      &sync_record<Live2dSettings>, &sync_record<VoiceSettings>}) {
-    auto synced = co_await step(database, port);
+    auto synced = co_await step(database, endpoint);
     if (!synced) co_return synced;
   }
   log_line("所有配置同步完成");

@@ -11,12 +11,12 @@
 namespace velkora {
 
 class Database;
-class CompanionPort;
+class CompanionEndpoint;
 
 // Posts {key, value} unchanged and returns the service's answer as {"data", "message",
 // "success"}; fails with the text the page shows ("Failed to send request: ...", "Server returned
 // error: ...", "Failed to parse response: ...").
-boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(CompanionPort& port,
+boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(CompanionEndpoint& endpoint,
                                                                    std::string key,
                                                                    std::string value);
 
@@ -24,7 +24,7 @@ boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(CompanionPort
 // stored; stops at the first failure, whose text it returns. Reads the storage one record at a
 // time and never holds it across a request. Logs each step with secrets masked.
 boost::asio::awaitable<Result<void>> sync_all_settings(const Database& database,
-                                                       CompanionPort& port);
+                                                       CompanionEndpoint& endpoint);
 
 // `record` as compact JSON text with the values of "api_key" and "password" masked, for the log.
 std::string masked_for_log(nlohmann::json record);

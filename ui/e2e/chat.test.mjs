@@ -80,7 +80,7 @@ describe('chat with a running service', () => {
     await say(page, '今天天气怎么样');
     await bubble(page).getByText('你好！你刚才说：今天天气怎么样', { exact: true }).waitFor();
 
-    // The page connects to the service's channel by itself; push once the link is up.
+    // The core opens the link to the service by itself; push once it is up.
     const clip = readFileSync(new URL('./fixtures/hello.mp3', import.meta.url)).toString('base64');
     await until(() => service('/push', { type: 'assistant_text', text: '我来读给你听' }), (answer) => answer.sent_to > 0);
     await bubble(page).getByText('我来读给你听', { exact: true }).waitFor();

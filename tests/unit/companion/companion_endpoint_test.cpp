@@ -1,4 +1,4 @@
-#include "companion/companion_port.h"
+#include "companion/companion_endpoint.h"
 
 #include <gtest/gtest.h>
 

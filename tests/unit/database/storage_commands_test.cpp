@@ -38,6 +38,7 @@ class NoShell : public Shell {
     return fail("no shell");
   }
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
+  void emit_to(const std::string&, const std::string&, const nlohmann::ordered_json&) override {}
 };
 
 class StorageCommandsTest : public StorageTest {

@@ -46,6 +46,7 @@ class RecordingShell final : public Shell {
   }
   Result<void> set_physical_position(const std::string&, Position) override { return {}; }
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
+  void emit_to(const std::string&, const std::string&, const nlohmann::ordered_json&) override {}
 
  private:
   Result<void> record(const std::string& operation, const std::string& label) {

@@ -14,7 +14,8 @@ const listenMock = vi.mocked(listen);
 
 type Handler = (message: { event: string; payload: unknown }) => void;
 let answers: Record<string, () => Promise<unknown>>;
-let pushEvent: Handler;
+let handlers: Record<string, Handler>;
+const pushEvent = (message: { event: string; payload: unknown }) => handlers[message.event](message);
 let wrapper: VueWrapper;
 
 // The audio elements the page creates, driven by the test.
@@ -40,10 +41,11 @@ beforeEach(async () => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
   FakeAudio.created = [];
   vi.stubGlobal('Audio', FakeAudio);
-  answers = { ws_connect: () => Promise.resolve(null), ws_send_tts_done: () => Promise.resolve(null) };
+  answers = { ws_is_connected: () => Promise.resolve(true), ws_send_tts_done: () => Promise.resolve(null) };
+  handlers = {};
   invokeMock.mockReset().mockImplementation((cmd: string) => (answers[cmd] ?? (() => Promise.reject(`no ${cmd}`)))() as never);
-  listenMock.mockReset().mockImplementation((_event, handler) => {
-    pushEvent = handler as Handler;
+  listenMock.mockReset().mockImplementation((event, handler) => {
+    handlers[event] = handler as Handler;
     return Promise.resolve(() => {});
   });
   wrapper = mount(InteractionLayer, { attachTo: document.body });
@@ -132,6 +134,22 @@ describe('InteractionLayer', () => {
       await flushPromises();
       expect(acknowledgements()).toBe(2);
       expect(bubble().visible).toBe(false);
+    });
+  });
+
+  describe('link state', () => {
+    it('tells the user while the link to the service stays down', async () => {
+      vi.useFakeTimers();
+      try {
+        pushEvent({ event: 'ws-link', payload: { connected: false } });
+        await vi.advanceTimersByTimeAsync(5000);
+        expect(wrapper.find('.link-notice').text()).toBe('智能体服务未连接');
+        pushEvent({ event: 'ws-link', payload: { connected: true } });
+        await flushPromises();
+        expect(wrapper.find('.link-notice').exists()).toBe(false);
+      } finally {
+        vi.useRealTimers();
+      }
     });
   });
 
