@@ -23,6 +23,13 @@ def events_until_end(page):
     return payloads
 
 
+def link_state_told(page, connected):
+    """Waits until `page` is told the link is up (or down); earlier announcements are passed over,
+    since the page may have opened before or after the link first came up."""
+    while next_event(page, "ws-link") != {"connected": connected}:
+        pass
+
+
 def linked(app, service, sockets=1):
     """Waits until the core's link is up and the service sees `sockets` open WebSockets."""
     wait_until_linked(app)
@@ -133,8 +140,8 @@ def test_after_any_drop_the_core_reconnects_and_tells_the_pages(served):
     for step, line in DROPS:
         opened = len(service.records("ws_open"))
         service.push(step)
-        assert next_event(page, "ws-link") == {"connected": False}, step
-        assert next_event(page, "ws-link") == {"connected": True}, step
+        link_state_told(page, False)
+        link_state_told(page, True)
         assert len(service.wait_for_records("ws_open", opened + 1)) == opened + 1
         assert sum(line in seen for seen in app.lines) == 1, (step, app.lines)
         service.push({"text": '{"type":"user_text","text":"still here"}'}, END)
@@ -148,7 +155,7 @@ def test_stop_ends_the_link_and_start_brings_it_back_without_the_page(served):
     linked(app, service)
     app.ok("stop_python_backend")
     app.wait_for_line(LINK_ENDED)
-    assert next_event(page, "ws-link") == {"connected": False}
+    link_state_told(page, False)
     assert app.ok("ws_is_connected") is False
     assert app.call("ws_send", {"data": 1}).get("error") == "WebSocket 未连接"
     assert re.fullmatch(r"\[\d+\] WebSocket 未连接，总耗时: \d+ms", app.wait_for_line("WebSocket 未连接，总耗时"))
@@ -163,7 +170,7 @@ def test_stop_ends_the_link_and_start_brings_it_back_without_the_page(served):
         app.wait_for_line(line)
 
     assert app.ok("start_python_backend", {"port": service.port}) == service.port
-    assert next_event(page, "ws-link") == {"connected": True}
+    link_state_told(page, True)
     service.wait_for_sockets(1)
     service.push({"text": '{"type":"tts_audio","audio":"QUJD"}'}, END)
     assert [p["audio"] for p in events_until_end(page)] == ["QUJD"]
@@ -175,13 +182,13 @@ def test_a_killed_service_is_retried_quietly_and_a_new_start_brings_events_back(
     linked(app, service)
     service_pid = service.records("start")[0]["pid"]
     os.kill(service_pid, signal.SIGKILL)
-    assert next_event(page, "ws-link") == {"connected": False}
+    link_state_told(page, False)
     app.wait_for_line("WebSocket 连接失败: ", READY_TIMEOUT)
     time.sleep(2)  # several retries, 0.5 s then 1 s apart
     assert sum("WebSocket 连接失败" in line for line in app.lines) == 1, "each state change is logged once"
 
     assert app.ok("start_python_backend", {"port": service.port}) == service.port
-    assert next_event(page, "ws-link") == {"connected": True}
+    link_state_told(page, True)
     service.wait_for_sockets(1)
     service.push({"text": '{"type":"assistant_text","text":"back"}'}, END)
     assert [p["text"] for p in events_until_end(page)] == ["back"]
