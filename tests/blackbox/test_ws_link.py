@@ -47,6 +47,7 @@ def test_the_core_opens_the_link_itself_with_its_token(served):
     assert token and re.fullmatch(r"[0-9a-f]{64}", token), token
     upgrades = service.records("ws_open")
     assert [u["headers"].get("Authorization") for u in upgrades] == [f"Bearer {token}"]
+    app.ok("set_setting", {"key": "ai_settings", "value": "{}"})
     assert {r["headers"].get("Authorization") for r in service.requests()} == {f"Bearer {token}"}
     assert service.records("refused") == []
     assert app.ok("ws_connect") is True, "succeeds at once when connected"
