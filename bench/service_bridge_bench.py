@@ -24,7 +24,7 @@ import aiohttp
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "blackbox"))
-from conftest import EventLoopThread, FakeService, Install, Launcher, free_port  # noqa: E402
+from conftest import EventLoopThread, FakeService, Install, Launcher, free_port, wait_until_linked  # noqa: E402
 
 
 def percentile(values, fraction):
@@ -155,7 +155,7 @@ def main():
         service = FakeService(install, port).place_script()
         app = launcher.start(install)
         app.wait_for_line("[Python Server] 配置同步成功", 15)
-        assert app.ok("ws_connect") is True
+        wait_until_linked(app)  # the core opens the link itself
         app.close_bridges()  # the receiver below is then the only page: the client's Python is the limit
         events(loop, app, service, options.events, options.paced)
         chats(app, service, options.chats)

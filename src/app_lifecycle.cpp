@@ -1,15 +1,17 @@
 #include "app_lifecycle.h"
 
 #include "app_state.h"
+#include "companion/companion_endpoint.h"
+#include "companion/companion_process.h"
+#include "companion/companion_start.h"
+#include "companion/event_audience.h"
+#include "companion/event_link.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
 #include "platform/app_paths.h"
-#include "python_bridge/service_port.h"
 #include "shell/shell.h"
 #include "util/log.h"
-#include "websocket/ws_link.h"
 #include "windows/character_settings.h"
-#include "windows/python_process_manager.h"
 #include "windows/tray.h"
 #include "windows/window_factory.h"
 #include "windows/window_table.h"
@@ -17,8 +19,16 @@
 namespace velkora {
 
 namespace {
+
 constexpr const char* database_file_name = "velkora.db";
+
+// Blocks until the service's tree has ended; the link is not reopened meanwhile.
+void end_companion_now(AppState& app) {
+  app.event_link->let_go();
+  app.companion_process->kill();
 }
+
+}  // namespace
 
 Result<void> setup_application(AppState& app) {
   auto paths = platform::app_paths();
@@ -34,10 +44,11 @@ Result<void> setup_application(AppState& app) {
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));
 
-  app.service_port = std::make_shared<ServicePort>();
-  app.ws_link = std::make_shared<WsLink>();
-  app.python = std::make_shared<PythonProcessManager>();
-  app.python->start(app, port);  // does not wait for the service; failures are logged only
+  app.companion_endpoint = std::make_shared<CompanionEndpoint>();
+  app.event_audience = std::make_shared<EventAudience>(app.shell);
+  app.event_link = std::make_shared<EventLink>(app.runtime.get_executor(), app.event_audience);
+  app.companion_process = std::make_shared<CompanionProcess>();
+  start_companion_at_launch(app, port);  // does not wait for the service; failures are logged only
 
   auto tray = app.shell.create_tray(make_tray_handlers(app));
   if (!tray) return tray;
@@ -58,17 +69,16 @@ void focus_main_window_for_second_launch(AppState& app) {
 }
 
 void quit_application(AppState& app) {
-  // No service to end when quit comes before setup started one.
-  if (app.python) app.python->kill();
   log_line("App exiting → killing Python service");
-  if (app.python) app.python->kill();  // finds nothing left: the service ended above
+  // No service to end when quit comes before setup started one.
+  if (app.companion_process) end_companion_now(app);
   app.shell.exit(0);
 }
 
 void kill_service_on_exit(AppState& app) {
-  if (!app.python) return;  // setup ended before the service was started
+  if (!app.companion_process) return;  // setup ended before the service was started
   log_line("App exit → killing Python service");
-  app.python->kill();
+  end_companion_now(app);  // nothing left to kill after a quit
 }
 
 }  // namespace velkora

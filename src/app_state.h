@@ -11,19 +11,22 @@ namespace velkora {
 
 class Shell;
 class Database;
-class ServicePort;
-class PythonProcessManager;
-class WsLink;
+class CompanionEndpoint;
+class CompanionProcess;
+class EventAudience;
+class EventLink;
 
 struct AppState {
   Shell& shell;
   boost::asio::thread_pool& runtime;   // the async runtime that runs command tasks
   std::shared_ptr<Database> database;  // set by setup before any window exists
-  // The companion service: its port, its child process and the WebSocket link to it. Set by
-  // setup before any window exists; shared with tasks and threads that may outlive a command.
-  std::shared_ptr<ServicePort> service_port = nullptr;
-  std::shared_ptr<PythonProcessManager> python = nullptr;
-  std::shared_ptr<WsLink> ws_link = nullptr;
+  // The companion service: its address, its child process, the event link to it and the windows
+  // that hear its events. Set by setup before any window exists; shared with tasks that may
+  // outlive a command.
+  std::shared_ptr<CompanionEndpoint> companion_endpoint = nullptr;
+  std::shared_ptr<CompanionProcess> companion_process = nullptr;
+  std::shared_ptr<EventLink> event_link = nullptr;
+  std::shared_ptr<EventAudience> event_audience = nullptr;
   // The character window's click-through; shared so that the state stays movable.
   std::shared_ptr<ClickThrough> click_through = std::make_shared<ClickThrough>();
 };

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "companion/http_commands.h"
+#include "companion/link_commands.h"
+#include "companion/memory_commands.h"
+#include "companion/process_commands.h"
+#include "companion/setup_check_commands.h"
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
-#include "python_bridge/memory_commands.h"
 #include "locale/language_commands.h"
-#include "python_bridge/service_commands.h"
-#include "python_bridge/setup_check_commands.h"
-#include "websocket/ws_commands.h"
-#include "windows/python_backend_commands.h"
 #include "windows/window_commands.h"
 
 namespace velkora {
@@ -18,7 +18,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 42> commands{{
+constexpr std::array<Command, 43> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -47,6 +47,7 @@ constexpr std::array<Command, 42> commands{{
     {"ws_send", task, ws_send_command},
     {"ws_send_tts_done", task, ws_send_tts_done_command},
     {"ws_is_connected", task, ws_is_connected_command},
+    {"ws_subscribe", task, ws_subscribe_command},
     {"open_window", task, open_window_command},
     {"open_note_window", task, open_note_window_command},
     {"show_window", task, show_window_command},

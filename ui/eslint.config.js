@@ -14,7 +14,8 @@ export default tseslint.config(
   },
   {
     files: ['src/**'],
-    languageOptions: { globals: globals.browser },
+    // __APP_VERSION__ is set by the build (vite.config.ts).
+    languageOptions: { globals: { ...globals.browser, __APP_VERSION__: 'readonly' } },
   },
   {
     files: ['e2e/**', 'tools/**', 'bench/**', '*.config.ts', '*.config.js'],

@@ -110,7 +110,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         await memory.stop()
         await client.close()
 
-    app = web.Application(middlewares=[local_only(config.port)])
+    app = web.Application(middlewares=[local_only(config.port, config.token)])
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))

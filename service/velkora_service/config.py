@@ -8,6 +8,7 @@ HISTORY_FILE_NAME = "chat_history.db"
 DEFAULT_LLM_TIMEOUT_SECONDS = 25.0  # the core gives each request 30 s; leave it room to answer our error
 HISTORY_WINDOW = 20  # recent messages sent upstream as they are: ten exchanges
 FOLD_BATCH = 8  # older messages folded into the summary at once (until then they are sent too)
+TOKEN_VARIABLE = "VELKORA_SERVICE_TOKEN"  # the core's private key for this run; never logged
 
 
 class ConfigError(ValueError):
@@ -22,6 +23,8 @@ class ServiceConfig:
     llm_timeout_seconds: float
     # None: wait for a clip's own length plus a grace period before speaking the next one.
     tts_done_timeout_seconds: float | None
+    # None: started by hand, without the core; no request is checked for a token.
+    token: str | None = None
 
     @property
     def history_path(self) -> Path:
@@ -67,4 +70,6 @@ def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
         data_dir=Path(_parse_args(argv).data_dir or service_dir),
         llm_timeout_seconds=_seconds_from_env("VELKORA_LLM_TIMEOUT") or DEFAULT_LLM_TIMEOUT_SECONDS,
         tts_done_timeout_seconds=_seconds_from_env("VELKORA_TTS_DONE_TIMEOUT"),
+        # Taken out of the environment, so that no process we start inherits it.
+        token=os.environ.pop(TOKEN_VARIABLE, None) or None,
     )

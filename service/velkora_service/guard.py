@@ -2,13 +2,18 @@
 
 Browsers put an Origin header on cross-site requests and on every WebSocket upgrade, and the core's
 own client never does: a request with Origin is a web page trying to reach us. A Host other than our
-own loopback address means DNS rebinding (a hostile name resolved to 127.0.0.1).
+own loopback address means DNS rebinding (a hostile name resolved to 127.0.0.1). Any local program
+can still connect, so the core also hands us a private token at start (VELKORA_SERVICE_TOKEN) and
+sends it as "Authorization: Bearer <token>" on every request and WebSocket upgrade.
 """
+import hmac
 import logging
 
 from aiohttp import web
 
 log = logging.getLogger("velkora.guard")
+
+NO_TOKEN = "已拒绝：请求没有带上 Velkora 程序交给本服务的令牌"
 
 
 def refusal(headers, port: int) -> str | None:
@@ -20,8 +25,16 @@ def refusal(headers, port: int) -> str | None:
     return None
 
 
-def local_only(port: int):
-    """Middleware answering 403 to every refused request, WebSocket upgrades included."""
+def has_token(headers, token: str) -> bool:
+    """Whether the Authorization header carries exactly `token`, compared in constant time."""
+    given = headers.get("Authorization", "")
+    expected = f"Bearer {token}"
+    return hmac.compare_digest(given.encode("utf-8", "replace"), expected.encode())
+
+
+def local_only(port: int, token: str | None):
+    """Middleware answering 403 to pages and foreign hosts and, when we have a token, 401 to every
+    request without it, WebSocket upgrades included."""
 
     @web.middleware
     async def guard(request: web.Request, handler):
@@ -29,6 +42,9 @@ def local_only(port: int):
         if reason:
             log.warning("Refused %s %s: %s", request.method, request.path, reason)
             return web.Response(status=403, text=reason)
+        if token is not None and not has_token(request.headers, token):
+            log.warning("Refused %s %s: no valid token", request.method, request.path)
+            return web.Response(status=401, text=NO_TOKEN)
         return await handler(request)
 
     return guard

@@ -10,7 +10,7 @@ import os
 import socket
 import sys
 
-from .config import ConfigError, load_config
+from .config import TOKEN_VARIABLE, ConfigError, load_config
 from .exit_codes import EXIT_BAD_ARGUMENTS, EXIT_FAILURE, EXIT_PORT_IN_USE
 
 log = logging.getLogger("velkora")
@@ -61,6 +61,8 @@ def main(argv: list[str], service_dir: str) -> int:
         "Velkora companion service starting on 127.0.0.1:%d (pid %d, Python %s at %s)",
         config.port, os.getpid(), sys.version.split()[0], sys.executable,
     )
+    if config.token is None:
+        log.warning("%s is not set (started by hand?): requests are not checked for the core's token", TOKEN_VARIABLE)
 
     try:
         from .server import run

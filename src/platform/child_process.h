@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "util/result.h"
@@ -22,6 +23,8 @@ struct ProcessLaunch {
   std::string program;                 // a path, or a bare name looked up on the search path
   std::vector<std::string> arguments;  // after the program's own name
   std::filesystem::path output_file;   // standard output and error, appended; created if missing
+  // Variables set for the child on top of this process's environment (replacing same-named ones).
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // One started child. Not thread-safe: its owner serialises every call. Destroying it neither kills
@@ -51,7 +54,8 @@ class ChildProcess {
 };
 
 // Starts `launch` as the leader of a new session and process group (no controlling terminal),
-// with standard input inherited and no other descriptor of this process. Fails with the system's
+// with standard input inherited, no other descriptor of this process, and this process's
+// environment plus `launch.environment`. Fails with the system's
 // reason, e.g. "No such file or directory".
 Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch);
 

@@ -127,6 +127,9 @@ class Shell {
 
   // Sends an event to every page of every window.
   virtual void emit(const std::string& event, const nlohmann::ordered_json& payload) = 0;
+  // Sends an event to the pages of window `label` only; nothing when it has none.
+  virtual void emit_to(const std::string& label, const std::string& event,
+                       const nlohmann::ordered_json& payload) = 0;
 };
 
 }  // namespace velkora

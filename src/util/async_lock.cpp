@@ -45,6 +45,13 @@ boost::asio::awaitable<AsyncLock::Guard> AsyncLock::lock() {
   co_return Guard(this);
 }
 
+std::optional<AsyncLock::Guard> AsyncLock::try_lock() {
+  std::lock_guard hold(mutex_);
+  if (held_) return std::nullopt;
+  held_ = true;
+  return Guard(this);
+}
+
 void AsyncLock::unlock() {
   std::function<void()> resume_next;
   {

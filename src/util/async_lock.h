@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include <boost/asio/awaitable.hpp>
@@ -30,6 +31,9 @@ class AsyncLock {
 
   // Resumes the caller, on its own executor, once the lock is the caller's.
   boost::asio::awaitable<Guard> lock();
+
+  // The lock at once when nobody holds it; none otherwise.
+  std::optional<Guard> try_lock();
 
  private:
   void unlock();

@@ -472,6 +472,23 @@ class FakeService:
             time.sleep(0.02)
 
 
+def next_event(page, name="ws-event"):
+    """The payload of the next event `name` that `page` gets; events of other names are skipped."""
+    while True:
+        message = page.next_stray()
+        assert "event" in message, f"not an event: {message}"
+        if message["event"] == name:
+            return message["payload"]
+
+
+def wait_until_linked(app, linked=True, timeout=READY_TIMEOUT):
+    """Polls ws_is_connected until it answers `linked`."""
+    deadline = time.monotonic() + timeout
+    while app.ok("ws_is_connected") is not linked:
+        assert time.monotonic() < deadline, f"the event link never became {'up' if linked else 'down'}"
+        time.sleep(0.05)
+
+
 def process_ended(pid: int) -> bool:
     """Gone, or a zombie nobody has reaped yet: no process runs under that id any more."""
     try:

@@ -10,9 +10,14 @@ and again for every request, so a test can change answers while it runs:
      "routes": {"/chat": {"status": 200, "body": "...", "delay": 0.0}, ...}}
 
 It records what happens, one JSON object per line, in bin/fake_service.log.jsonl: its start
-({"event": "start", "pid", "argv", "executable"}), every HTTP request ({"event": "request", "path",
-"headers", "body"}), every WebSocket text frame it receives ({"event": "ws_text", "data"}), and a
-grandchild's pid ({"event": "grandchild", "pid"}).
+({"event": "start", "pid", "argv", "executable", "token"}: the VELKORA_SERVICE_TOKEN it was given,
+or null), every HTTP request ({"event": "request", "path", "headers", "body"}), every WebSocket
+upgrade ({"event": "ws_open", "headers"}), every WebSocket text frame it receives ({"event":
+"ws_text", "data"}), every request refused for a missing or wrong token ({"event": "refused",
+"path"}), and a grandchild's pid ({"event": "grandchild", "pid"}).
+
+Like the real service, when it was given a token it answers 401 to any request or upgrade whose
+"Authorization" is not "Bearer <token>" (its own /test/* endpoints excepted).
 
 Tests drive the WebSocket from outside through /test/* on the same port:
     POST /test/push   [{"text": "..."} | {"binary": "..."} | {"close": 1000} | {"abort": true}
@@ -64,6 +69,16 @@ class Socket:
 
 
 sockets: dict = {}  # open WebSocket → Socket, in the order they were opened
+TOKEN = os.environ.get("VELKORA_SERVICE_TOKEN")
+
+
+@web.middleware
+async def token_guard(request: web.Request, handler):
+    if TOKEN is not None and not request.path.startswith("/test/") and \
+            request.headers.get("Authorization") != f"Bearer {TOKEN}":
+        record(event="refused", path=request.path)
+        return web.Response(status=401, text="no valid token")
+    return await handler(request)
 
 
 async def answer(request: web.Request) -> web.Response:
@@ -82,6 +97,7 @@ async def answer(request: web.Request) -> web.Response:
 
 
 async def websocket(request: web.Request) -> web.WebSocketResponse:
+    record(event="ws_open", headers=dict(request.headers))
     ws = web.WebSocketResponse(max_msg_size=0)
     await ws.prepare(request)
     entry = sockets[ws] = Socket(request.transport)
@@ -145,7 +161,7 @@ async def open_sockets(request: web.Request) -> web.Response:
 
 
 def serve(port: int) -> None:
-    app = web.Application(client_max_size=64 * 1024 * 1024)
+    app = web.Application(client_max_size=64 * 1024 * 1024, middlewares=[token_guard])
     app.router.add_post("/test/push", push)
     app.router.add_post("/test/flood", flood)
     app.router.add_get("/test/sockets", open_sockets)
@@ -156,7 +172,7 @@ def serve(port: int) -> None:
 
 def main() -> int:
     port = int(sys.argv[sys.argv.index("--port") + 1])
-    record(event="start", pid=os.getpid(), argv=sys.argv, executable=sys.executable)
+    record(event="start", pid=os.getpid(), argv=sys.argv, executable=sys.executable, token=TOKEN)
     settings = control()
     start = settings.get("start", "serve")
     print(f"fake service: {start} on port {port}", flush=True)

@@ -4,7 +4,7 @@ start, settings, chat, pushed events, stop."""
 import shutil
 import sys
 
-from conftest import LINK_ENDED, READY_TIMEOUT, REPO
+from conftest import LINK_ENDED, READY_TIMEOUT, REPO, next_event, wait_until_linked
 
 sys.path.insert(0, str(REPO / "service" / "tests"))
 from fake_model import FakeModel  # noqa: E402  (the service's own test double for the model)
@@ -22,7 +22,7 @@ def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_in
         assert app.ok("get_backend_status") == {"running": True, "port": port}
 
         page = app.bridge()
-        assert app.ok("ws_connect") is True
+        wait_until_linked(app)  # the core opens the link itself
         ai = {"platform": "openai", "model": "fake-model", "base_url": model.base_url("openai"),
               "api_key": "sk-e2e-secret", "system_prompt": ""}
         app.ok("save_settings", {"key": "ai_settings", "settings": ai})
@@ -32,9 +32,7 @@ def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_in
 
         events = []
         while not events or events[-1]["type"] != "assistant_text":
-            message = page.next_stray()
-            assert message.get("event") == "ws-event", message
-            events.append(message["payload"])
+            events.append(next_event(page))
         assert [(e["type"], e["text"]) for e in events] == [
             ("assistant_chunk", "你好！"), ("assistant_chunk", "今天不错。"), ("assistant_text", "你好！今天不错。")]
 
@@ -43,5 +41,8 @@ def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_in
         assert app.ok("get_backend_status") == {"running": False, "port": port}
         assert app.ok("ws_is_connected") is False
         assert not any("sk-e2e-secret" in line for line in app.lines + app.errors)
+        log = (service_install.bin / "python.log").read_text()
+        assert "VELKORA_SERVICE_TOKEN is not set" not in log, "the core hands the service its token"
+        assert "no valid token" not in log, "every request of the core carries it"
     finally:
         model.stop()

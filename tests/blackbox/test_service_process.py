@@ -1,6 +1,7 @@
 """The companion service's process: which file is started and how, its log, readiness, failures of
 the start, and the end of its whole process tree."""
 
+import re
 import signal
 import socket
 import time
@@ -26,6 +27,7 @@ def test_start_runs_the_script_with_python_and_pushes_the_stored_settings(launch
         assert line in app.lines, f"no line {line!r}; stdout: {app.lines}"
     assert start["argv"] == [str(bin_dir / "run_server.py"), "--port", str(port)], start
     assert start["executable"].startswith("/usr/bin/python3"), start
+    assert re.fullmatch(r"[0-9a-f]{64}", start["token"] or ""), "the script gets its private token"
     assert app.ok("get_backend_status") == {"running": True, "port": port}
     assert "fake service: serve on port" in (bin_dir / "python.log").read_text()
 
@@ -37,6 +39,7 @@ def test_the_frozen_service_is_preferred_over_the_script(launcher, service_insta
     assert f"Python path: {service.bin / 'run_server'}" in app.lines
     start = service.records("start")[0]
     assert start["argv"] == [str(service.bin / "run_server"), "--port", str(service.port)], start
+    assert re.fullmatch(r"[0-9a-f]{64}", start["token"] or ""), "the frozen service gets its private token"
 
 
 def test_with_no_service_files_python_still_runs_and_its_exit_is_reported(launcher, service_install):
@@ -90,12 +93,11 @@ def test_a_service_that_never_listens_times_out_and_is_killed(launcher, fake_ser
     app = launcher.start(fake_service.install)
     app.wait_for_line(f"❌ Python 服务启动超时：端口 {fake_service.port}", READY_TIMEOUT)
     first = started_pids(fake_service)[0]
-    assert not process_ended(first), "the watcher leaves a slow service running"
+    assert wait_until_ended(first), "a service that never answers is killed, at launch as on a start"
 
     other = free_port()
     answer = app.call("start_python_backend", {"port": other})
     assert answer.get("error") == f"Python 服务启动超时（端口 {other}），请查看 python.log 日志", answer
-    assert wait_until_ended(first), "the earlier service was killed before the new start"
     assert wait_until_ended(started_pids(fake_service)[1]), "the timed-out service was killed"
     assert app.ok("get_backend_status") == {"running": False, "port": other}
 

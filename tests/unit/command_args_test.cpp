@@ -102,6 +102,7 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "ws_send",
                          "ws_send_tts_done",
                          "ws_is_connected",
+                         "ws_subscribe",
                          "open_window",
                          "open_note_window",
                          "show_window",

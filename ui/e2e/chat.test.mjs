@@ -58,6 +58,12 @@ describe('chat with the service stopped', () => {
     await page.locator('.chat-input textarea').fill('再试一次');
     await page.screenshot({ path: screenshotPath('main-chat-input'), omitBackground: true });
   });
+
+  it('tells the user that the companion service is not connected', async () => {
+    const page = await session.openPage('main');
+    await page.getByText('智能体服务未连接', { exact: true }).waitFor();
+    await page.screenshot({ path: screenshotPath('main-link-down'), omitBackground: true });
+  });
 });
 
 describe('chat with a running service', () => {
@@ -79,8 +85,9 @@ describe('chat with a running service', () => {
     const page = await session.openPage('main');
     await say(page, '今天天气怎么样');
     await bubble(page).getByText('你好！你刚才说：今天天气怎么样', { exact: true }).waitFor();
+    assert.equal(await page.locator('.link-notice').count(), 0, 'no notice while the link is up');
 
-    // The page connects to the service's channel by itself; push once the link is up.
+    // The core opens the link to the service by itself; push once it is up.
     const clip = readFileSync(new URL('./fixtures/hello.mp3', import.meta.url)).toString('base64');
     await until(() => service('/push', { type: 'assistant_text', text: '我来读给你听' }), (answer) => answer.sent_to > 0);
     await bubble(page).getByText('我来读给你听', { exact: true }).waitFor();

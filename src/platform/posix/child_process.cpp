@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -52,6 +53,21 @@ class SpawnSettings {
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
 };
+
+// This process's environment with `added` set on top, as "NAME=value" strings.
+std::vector<std::string> child_environment(
+    const std::vector<std::pair<std::string, std::string>>& added) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text(*entry);
+    const bool replaced = std::any_of(added.begin(), added.end(), [&](const auto& variable) {
+      return text.starts_with(variable.first + "=");
+    });
+    if (!replaced) entries.emplace_back(text);
+  }
+  for (const auto& [name, value] : added) entries.push_back(name + "=" + value);
+  return entries;
+}
 
 }  // namespace
 
@@ -114,9 +130,14 @@ Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch) {
   for (const auto& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  auto environment = child_environment(launch.environment);
+  std::vector<char*> envp;
+  for (auto& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
   pid_t pid = 0;
   const int failed = ::posix_spawnp(&pid, launch.program.c_str(), &settings.actions_,
-                                    &settings.attributes_, argv.data(), environ);
+                                    &settings.attributes_, argv.data(), envp.data());
   if (failed != 0) return fail(system_error(failed));
   return ChildProcess(pid);
 }

@@ -34,6 +34,15 @@ Error cannot_open_display() {
               "); --web runs the web shell instead");
 }
 
+// A script that hands one event to a page. JSON is valid script; the page-side shell module
+// installs __velkoraEmit once it listens.
+std::string emit_script(const std::string& event, const nlohmann::ordered_json& payload) {
+  const auto text = [](const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  };
+  return "window.__velkoraEmit?.(" + text(event) + ", " + text(payload) + ");";
+}
+
 class GtkShell final : public Shell {
  public:
   explicit GtkShell(bool native_wayland) : native_wayland_(native_wayland) {
@@ -199,13 +208,15 @@ class GtkShell final : public Shell {
   }
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
-    const auto text = [](const nlohmann::ordered_json& value) {
-      return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    };
-    // JSON is valid script; the page-side shell module installs __velkoraEmit once it listens.
-    std::string script = "window.__velkoraEmit?.(" + text(event) + ", " + text(payload) + ");";
-    post_to_ui([this, script = std::move(script)] {
+    post_to_ui([this, script = emit_script(event, payload)] {
       for (auto& [label, window] : windows_) window->run_script(script);
+    });
+  }
+
+  void emit_to(const std::string& label, const std::string& event,
+               const nlohmann::ordered_json& payload) override {
+    post_to_ui([this, label, script = emit_script(event, payload)] {
+      if (PageWindow* window = find(label)) window->run_script(script);
     });
   }
 

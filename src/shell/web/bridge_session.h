@@ -28,6 +28,8 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
   // Queues one text message; messages go out whole and in order.
   void send(std::string text);
 
+  const std::string& window_label() const { return window_label_; }
+
  private:
   void read_next();
   void on_message(const std::string& text);

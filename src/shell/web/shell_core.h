@@ -37,6 +37,8 @@ struct ShellCore {
   void add_bridge(const std::shared_ptr<BridgeSession>& bridge);
   // Sends one text message to every open bridge.
   void broadcast(const std::string& text);
+  // Sends one text message to the open bridges of window `label`.
+  void send_to(const std::string& label, const std::string& text);
 };
 
 // Serves one accepted connection: HTTP requests, or the bridge after a WebSocket upgrade.

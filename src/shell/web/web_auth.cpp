@@ -2,8 +2,6 @@
 
 #include <sodium.h>
 
-#include <array>
-
 namespace velkora::web {
 namespace {
 
@@ -31,16 +29,6 @@ bool is_own_authority(std::string_view authority, std::uint16_t port) {
 }
 
 }  // namespace
-
-std::string make_token() {
-  if (sodium_init() < 0) std::abort();  // no randomness source: nothing safe can be done
-  std::array<unsigned char, 32> bytes{};
-  randombytes_buf(bytes.data(), bytes.size());
-  std::string hex(bytes.size() * 2 + 1, '\0');
-  sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
-  hex.pop_back();
-  return hex;
-}
 
 std::string token_cookie_name(std::uint16_t port) {
   return "velkora_token_" + std::to_string(port);

@@ -9,9 +9,6 @@
 
 namespace velkora::web {
 
-// A fresh random token for one run: 32 random bytes as 64 hex digits.
-std::string make_token();
-
 // The cookie that carries the token. Its name includes the port: cookies are shared by every
 // port of a host, and two runs must not overwrite each other's.
 std::string token_cookie_name(std::uint16_t port);

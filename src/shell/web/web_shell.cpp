@@ -13,6 +13,7 @@
 #include "shell/web/shell_core.h"
 #include "shell/web/web_auth.h"
 #include "util/log.h"
+#include "util/random_token.h"
 #include "windows/placement.h"
 
 namespace velkora {
@@ -20,6 +21,14 @@ namespace {
 
 using boost::asio::ip::tcp;
 using web::ShellCore;
+
+// An event as the bridge carries it: {"event": <name>, "payload": <value>}.
+std::string event_message(const std::string& event, const nlohmann::ordered_json& payload) {
+  nlohmann::ordered_json message;
+  message["event"] = event;
+  message["payload"] = payload;
+  return message.dump();
+}
 
 class WebShell final : public Shell {
  public:
@@ -137,10 +146,12 @@ class WebShell final : public Shell {
   void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
 
   void emit(const std::string& event, const nlohmann::ordered_json& payload) override {
-    nlohmann::ordered_json message;
-    message["event"] = event;
-    message["payload"] = payload;
-    post_to_ui([this, text = message.dump()] { core_.broadcast(text); });
+    post_to_ui([this, text = event_message(event, payload)] { core_.broadcast(text); });
+  }
+
+  void emit_to(const std::string& label, const std::string& event,
+               const nlohmann::ordered_json& payload) override {
+    post_to_ui([this, label, text = event_message(event, payload)] { core_.send_to(label, text); });
   }
 
  private:
@@ -155,7 +166,7 @@ class WebShell final : public Shell {
       return fail("The web shell cannot listen on 127.0.0.1:" + std::to_string(requested_port_) +
                   ": " + ec.message());
     core_.port = acceptor_->local_endpoint().port();
-    core_.token = web::make_token();
+    core_.token = random_token();
     return {};
   }
 
@@ -217,6 +228,13 @@ void ShellCore::add_bridge(const std::shared_ptr<BridgeSession>& bridge) {
 void ShellCore::broadcast(const std::string& text) {
   for (const auto& weak : bridges) {
     if (auto bridge = weak.lock()) bridge->send(text);
+  }
+}
+
+void ShellCore::send_to(const std::string& label, const std::string& text) {
+  for (const auto& weak : bridges) {
+    auto bridge = weak.lock();
+    if (bridge && bridge->window_label() == label) bridge->send(text);
   }
 }
 

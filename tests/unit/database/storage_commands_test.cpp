@@ -40,6 +40,7 @@ class NoShell : public Shell {
   Result<void> set_keyboard_wanted(const std::string&, bool) override { return fail("no shell"); }
   void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
+  void emit_to(const std::string&, const std::string&, const nlohmann::ordered_json&) override {}
 };
 
 class StorageCommandsTest : public StorageTest {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -63,6 +64,23 @@ TEST_F(ChildProcessTest, AppendsOutputAndErrorToTheFileAndReportsTheExitCode) {
   EXPECT_EQ(*code, 7);
   EXPECT_EQ(child->exit_code().value(), 7) << "the code stays known after the wait";
   EXPECT_EQ(log_text(), "earlier run\nout\nerr\n");
+}
+
+TEST_F(ChildProcessTest, GetsThisEnvironmentWithTheLaunchsVariablesOnTop) {
+  ::setenv("VELKORA_TEST_KEPT", "kept", 1);
+  ::setenv("VELKORA_TEST_REPLACED", "old", 1);
+  ProcessLaunch launch{"sh",
+                       {"-c",
+                        "echo $VELKORA_TEST_KEPT $VELKORA_TEST_REPLACED $VELKORA_TEST_ADDED; "
+                        "env | grep -c '^VELKORA_TEST_REPLACED='"},
+                       log_path()};
+  launch.environment = {{"VELKORA_TEST_REPLACED", "new"}, {"VELKORA_TEST_ADDED", "added"}};
+  auto child = spawn_in_own_group(launch);
+  ::unsetenv("VELKORA_TEST_KEPT");
+  ::unsetenv("VELKORA_TEST_REPLACED");
+  ASSERT_TRUE(child) << child.error();
+  ASSERT_EQ(child->wait().value(), 0);
+  EXPECT_EQ(log_text(), "kept new added\n1\n");
 }
 
 TEST_F(ChildProcessTest, RunsAsTheLeaderOfItsOwnSessionAndGroup) {

@@ -5,14 +5,6 @@
 namespace velkora::web {
 namespace {
 
-TEST(WebAuth, TokensAreFreshHex) {
-  const std::string a = make_token();
-  const std::string b = make_token();
-  EXPECT_EQ(a.size(), 64u);
-  EXPECT_NE(a, b);
-  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos) << a;
-}
-
 TEST(WebAuth, JudgesHostOriginAndToken) {
   const std::string token(64, 'a');
   const std::string wrong(64, 'b');

@@ -50,5 +50,19 @@ TEST(AsyncLock, OneHolderAtATimeAcrossWaitsOnManyThreads) {
   pool.join();
 }
 
+TEST(AsyncLock, TryLockTakesOnlyAFreeLockAndItsGuardHandsItOn) {
+  net::thread_pool pool(1);
+  AsyncLock lock;
+  auto first = lock.try_lock();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_FALSE(lock.try_lock().has_value());
+  auto waiter = net::co_spawn(
+      pool, [&]() -> net::awaitable<void> { auto held = co_await lock.lock(); }, net::use_future);
+  EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  first.reset();
+  waiter.get();
+  EXPECT_TRUE(lock.try_lock().has_value()) << "the waiter released it again";
+}
+
 }  // namespace
 }  // namespace velkora

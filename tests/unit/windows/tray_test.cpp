@@ -50,6 +50,7 @@ class RecordingShell final : public Shell {
   Result<void> set_keyboard_wanted(const std::string&, bool) override { return {}; }
   void set_window_moved_handler(std::function<void(const std::string&, Position)>) override {}
   void emit(const std::string&, const nlohmann::ordered_json&) override {}
+  void emit_to(const std::string&, const std::string&, const nlohmann::ordered_json&) override {}
 
  private:
   Result<void> record(const std::string& operation, const std::string& label) {

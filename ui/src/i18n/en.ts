@@ -30,6 +30,7 @@ const en: Catalogue<typeof zhCN> = {
     agent: 'AI chat',
   },
   interaction: {
+    linkDown: 'Not connected to the companion service',
     menu: {
       chat: 'Chat',
       showBackground: 'Show background',

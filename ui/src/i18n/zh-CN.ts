@@ -26,6 +26,7 @@ export default {
     agent: 'AI会话',
   },
   interaction: {
+    linkDown: '智能体服务未连接',
     menu: {
       chat: 'AI会话',
       showBackground: '显示背景图',

@@ -67,7 +67,7 @@ function backShape(look: Look): Shape {
   for (let i = 0; i <= count; i += 1) {
     const x = l + taper + ((r - l - 2 * taper) * i) / count;
     const edge = i === 0 || i === count;
-    let y = length;
+    let y: number;
     if (look.hairKind === 'hime') y = length - (edge ? 10 : 0);
     else if (look.hairKind === 'bob') y = length - (i % 2 ? 30 : 0) - (edge ? 0 : 20 * Math.sin((i / count) * Math.PI));
     else if (look.hairKind === 'spiky') y = length + (i % 2 ? -70 : 20);

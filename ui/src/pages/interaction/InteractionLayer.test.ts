@@ -16,7 +16,8 @@ const AI_SETTINGS = { platform: 'ollama', model: 'qwen3:8b', base_url: 'http://l
 
 type Handler = (message: { event: string; payload: unknown }) => void;
 let answers: Record<string, () => Promise<unknown>>;
-let pushEvent: Handler;
+let handlers: Record<string, Handler>;
+const pushEvent = (message: { event: string; payload: unknown }) => handlers[message.event](message);
 let wrapper: VueWrapper;
 
 // The audio elements the page creates, driven by the test.
@@ -47,13 +48,14 @@ beforeEach(async () => {
   FakeAudio.created = [];
   vi.stubGlobal('Audio', FakeAudio);
   answers = {
-    ws_connect: () => Promise.resolve(null),
+    ws_is_connected: () => Promise.resolve(true),
     ws_send_tts_done: () => Promise.resolve(null),
     get_settings: () => Promise.resolve(AI_SETTINGS),
   };
+  handlers = {};
   invokeMock.mockReset().mockImplementation((cmd: string) => (answers[cmd] ?? (() => Promise.reject(`no ${cmd}`)))() as never);
-  listenMock.mockReset().mockImplementation((_event, handler) => {
-    pushEvent = handler as Handler;
+  listenMock.mockReset().mockImplementation((event, handler) => {
+    handlers[event] = handler as Handler;
     return Promise.resolve(() => {});
   });
   wrapper = mount(InteractionLayer, { attachTo: document.body });
@@ -209,6 +211,22 @@ describe('InteractionLayer', () => {
       window.dispatchEvent(new KeyboardEvent('keydown', { key }));
       await flushPromises();
       expect(wrapper.findComponent(Input).find('.chat-input').isVisible()).toBe(true);
+    });
+  });
+
+  describe('link state', () => {
+    it('tells the user while the link to the service stays down', async () => {
+      vi.useFakeTimers();
+      try {
+        pushEvent({ event: 'ws-link', payload: { connected: false } });
+        await vi.advanceTimersByTimeAsync(5000);
+        expect(wrapper.find('.link-notice').text()).toBe('智能体服务未连接');
+        pushEvent({ event: 'ws-link', payload: { connected: true } });
+        await flushPromises();
+        expect(wrapper.find('.link-notice').exists()).toBe(false);
+      } finally {
+        vi.useRealTimers();
+      }
     });
   });
 

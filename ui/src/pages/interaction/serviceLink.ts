@@ -1,33 +1,57 @@
-// Opens the link to the companion service's real-time channel, retrying until it is up.
-import { invoke } from '../../shell';
+// The page's side of the core's link to the companion service. The core opens and reopens the
+// link by itself; the page only listens: to the service's events ("ws-event", sent to the
+// character window) and to the link's state ("ws-link", sent to every window).
+import { onBeforeUnmount, onMounted, ref, type Ref } from 'vue';
+import { invoke, listen } from '../../shell';
+import { handleServiceEvent, type ServiceEventHooks, type WSEvent } from './serviceEvents';
 
-export const WS_RETRY_MS = 2000;
+export const SERVICE_EVENT = 'ws-event';
+export const LINK_STATE_EVENT = 'ws-link';
+// The link is down for a moment at every start of the service; only a longer gap is shown.
+export const NOTICE_DELAY_MS = 3000;
 
-// Calls "ws_connect" now and every WS_RETRY_MS after a failure until one succeeds. `afterFirst`
-// runs once, after the first attempt whatever its outcome. The returned function stops retrying.
-export function connectServiceLink(afterFirst: () => void): () => void {
-  let stopped = false;
-  let timer: ReturnType<typeof setTimeout> | null = null;
-  let first = true;
+export interface LinkState {
+  connected: boolean;
+}
 
-  const attempt = (): void => {
-    invoke<unknown>('ws_connect')
-      .then(
-        () => console.log('智能体 WS 已连接'),
-        (error: unknown) => {
-          console.error('WS 连接失败:', error);
-          if (!stopped) timer = setTimeout(attempt, WS_RETRY_MS);
-        },
-      )
-      .finally(() => {
-        if (first && !stopped) afterFirst();
-        first = false;
-      });
+// Hands every service event to `hooks` while the component is mounted. `down` turns true once the
+// link has been down for NOTICE_DELAY_MS and false as soon as it is up again.
+export function useServiceLink(hooks: ServiceEventHooks): { down: Ref<boolean> } {
+  const down = ref(false);
+  let noticeTimer: ReturnType<typeof setTimeout> | null = null;
+  let announced = false; // an announcement is newer than the answer to the first question
+  let unmounted = false;
+  const stops: (() => void)[] = [];
+
+  const show = (connected: boolean): void => {
+    if (noticeTimer !== null) clearTimeout(noticeTimer);
+    noticeTimer = null;
+    if (connected) down.value = false;
+    else if (!down.value) noticeTimer = setTimeout(() => (down.value = true), NOTICE_DELAY_MS);
   };
-  attempt();
 
-  return () => {
-    stopped = true;
-    if (timer !== null) clearTimeout(timer);
+  const keep = (stop: () => void): void => {
+    if (unmounted) stop();
+    else stops.push(stop);
   };
+
+  onMounted(() => {
+    void listen<WSEvent>(SERVICE_EVENT, (message) => handleServiceEvent(message.payload ?? {}, hooks)).then(keep);
+    void listen<LinkState>(LINK_STATE_EVENT, (message) => {
+      announced = true;
+      show(message.payload?.connected === true);
+    }).then(keep);
+    invoke<boolean>('ws_is_connected').then(
+      (connected) => announced || show(connected === true),
+      () => announced || show(false),
+    );
+  });
+
+  onBeforeUnmount(() => {
+    unmounted = true;
+    if (noticeTimer !== null) clearTimeout(noticeTimer);
+    for (const stop of stops.splice(0)) stop();
+  });
+
+  return { down };
 }
