@@ -3,7 +3,9 @@
 #include "app_state.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
+#include "database/store_startup.h"
 #include "platform/executable_path.h"
+#include "platform/private_files.h"
 #include "python_bridge/service_port.h"
 #include "shell/shell.h"
 #include "util/log.h"
@@ -25,9 +27,12 @@ Result<void> setup_application(AppState& app) {
   const auto database_path = *dir / database_file_name;
   log_line("Database path: " + debug_quoted(database_path.string()));
 
-  auto database = Database::open(database_path);
-  if (!database) return fail("Failed to initialize database: " + database.error());
-  app.database = std::move(database).value();
+  auto store = open_store(database_path);
+  if (!store) return fail("Failed to initialize database: " + store.error());
+  app.database = std::move(store->database);
+  app.startup_notice = std::move(store->notice);
+  if (auto log = platform::make_private(*dir / "bin" / "python.log"); !log)
+    log_error_line(log.error());
 
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));

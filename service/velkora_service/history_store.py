@@ -42,6 +42,12 @@ class HistoryStore:
         await asyncio.get_running_loop().run_in_executor(self._worker, self._append_exchange, user_text, reply)
 
     def _open(self) -> None:
+        # The conversation is the user's alone, also in a file made before this rule (SQLite gives
+        # its -wal and -shm files the database file's mode).
+        self.path.touch(mode=0o600, exist_ok=True)
+        for path in (self.path, *(self.path.with_name(self.path.name + suffix) for suffix in ("-wal", "-shm"))):
+            if path.exists():
+                path.chmod(0o600)
         db = sqlite3.connect(self.path)
         try:
             # WAL without a sync per commit: a killed process loses nothing (only a power cut could drop
