@@ -97,8 +97,9 @@ Result<void> expect_object(const json& value, std::string_view what) {
   return {};
 }
 
-Result<void> check_nesting(std::string_view text) {
+Result<void> check_bounds(std::string_view text) {
   std::size_t depth = 0;
+  std::size_t values = 1;
   bool in_string = false;
   bool escaped = false;
   for (const char c : text) {
@@ -119,6 +120,10 @@ Result<void> check_nesting(std::string_view text) {
       case '{':
         if (++depth > max_nesting)
           return fail("JSON nested deeper than " + std::to_string(max_nesting) + " levels");
+        [[fallthrough]];
+      case ',':
+        if (++values > max_values)
+          return fail("JSON with more than " + std::to_string(max_values) + " values");
         break;
       case ']':
       case '}':
@@ -132,7 +137,7 @@ Result<void> check_nesting(std::string_view text) {
 }
 
 Result<json> parse(std::string_view text) {
-  if (auto shallow = check_nesting(text); !shallow) return shallow.take_error();
+  if (auto bounded = check_bounds(text); !bounded) return bounded.take_error();
   try {
     return json::parse(text.begin(), text.end());
   } catch (const json::exception& e) {  // also a number too large, e.g. 1e999
@@ -152,7 +157,7 @@ Result<json> parse_record(std::string_view text, std::string_view what,
     }
     return true;
   };
-  if (auto shallow = check_nesting(text); !shallow) return shallow.take_error();
+  if (auto bounded = check_bounds(text); !bounded) return bounded.take_error();
   json value;
   try {
     value = json::parse(text.begin(), text.end(), note_fields);

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  (void)velkora::json_read::check_nesting(text);
+  (void)velkora::json_read::check_bounds(text);
   if (auto record = velkora::json_read::parse_record(text, "a record", {"type", "text", "data"}))
     read_records(*record);
   return 0;

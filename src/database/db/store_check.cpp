@@ -1,8 +1,11 @@
 #include "database/db/store_check.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -18,10 +21,30 @@ namespace fs = std::filesystem;
 constexpr std::array<char, 16> sqlite_magic{'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                             'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
-bool starts_like_sqlite(const fs::path& file) {
-  std::array<char, 16> head{};
+// SQLite's 100-byte file header, or none when the file is shorter.
+std::optional<std::array<unsigned char, 100>> read_header(const fs::path& file) {
+  std::array<unsigned char, 100> header{};
   std::ifstream in(file, std::ios::binary);
-  return in.read(head.data(), head.size()) && head == sqlite_magic;
+  if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) return std::nullopt;
+  return header;
+}
+
+std::uint32_t big_endian(const unsigned char* bytes, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+  return value;
+}
+
+// True when the header names more pages than the file holds: the end was cut off, and what is
+// missing cannot be salvaged.
+bool is_truncated(const std::array<unsigned char, 100>& header, std::uintmax_t size) {
+  const std::uint32_t page_size_field = big_endian(&header[16], 2);
+  const std::uintmax_t page_size = page_size_field == 1 ? 65536 : page_size_field;
+  if (page_size < 512 || size < page_size) return true;
+  // The page count is only kept up to date by writers that also set "version valid for".
+  const bool count_valid = big_endian(&header[24], 4) == big_endian(&header[92], 4);
+  const std::uintmax_t pages = big_endian(&header[28], 4);
+  return count_valid && pages * page_size > size;
 }
 
 // The tables in the file, or a failure when its schema cannot be read.
@@ -64,10 +87,15 @@ Result<StoreState> check_store(const fs::path& file) {
   if (ec) return fail("Cannot examine " + file.string() + ": " + ec.message());
   if (status.type() != fs::file_type::regular)
     return fail(file.string() + " is not a file; it is left as it is");
-  if (fs::file_size(file, ec) == 0)
+  const auto size = fs::file_size(file, ec);
+  if (size == 0)
     return fail(file.string() + " is empty; it is left as it is (move it away to start anew)");
-  if (!starts_like_sqlite(file))
+  const auto header = read_header(file);
+  if (!header || !std::equal(sqlite_magic.begin(), sqlite_magic.end(), header->begin(),
+                             [](char a, unsigned char b) { return a == static_cast<char>(b); }))
     return fail(file.string() + " is not a database; it is left as it is");
+  if (is_truncated(*header, size))
+    return fail(file.string() + " is cut short; it is left as it is");
 
   // Read-write, so that the journal of a write cut short is rolled back as any open would.
   sqlite3* db = nullptr;

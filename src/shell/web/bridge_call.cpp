@@ -10,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 // Walks a message without building it, to find the integer id of a message refused as a whole
-// (nested too deeply), so that the page still hears which of its calls failed.
+// (nested too deeply, or too many values), so that the page still hears which call failed.
 class IdFinder final : public nlohmann::json_sax<json> {
  public:
   nlohmann::ordered_json id = nullptr;
@@ -67,9 +67,9 @@ nlohmann::ordered_json find_id(std::string_view text) {
 
 BridgeCall decode_bridge_call(std::string_view text) {
   BridgeCall call;
-  if (auto shallow = json_read::check_nesting(text); !shallow) {
+  if (auto bounded = json_read::check_bounds(text); !bounded) {
     call.id = find_id(text);
-    call.error = "Malformed message: " + shallow.error();
+    call.error = "Malformed message: " + bounded.error();
     return call;
   }
   auto message = json_read::parse(text);

@@ -82,7 +82,7 @@ void BridgeSession::read_next() {
     // Decoding megabytes takes milliseconds that other pages must not wait for. The next message
     // is read once this one is decoded, so the page's calls still run in the order sent.
     auto message = std::make_shared<beast::flat_buffer>(std::exchange(self->buffer_, {}));
-    boost::asio::post(self->core_.decoder, [self, message] {
+    boost::asio::post(self->core_.decoder, [self, message]() mutable {
       BridgeCall call = decode_bridge_call(message_text(*message));
       message.reset();  // the text goes before the call runs
       boost::asio::post(self->core_.ui, [self, call = std::move(call)]() mutable {

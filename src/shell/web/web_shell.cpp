@@ -157,7 +157,7 @@ class WebShell final : public Shell {
 
   static bool out_of_descriptors(const boost::system::error_code& ec) {
     return ec == boost::asio::error::no_descriptors ||
-           ec == std::errc::too_many_files_open_in_system || ec == boost::asio::error::no_memory ||
+           ec == boost::system::errc::too_many_files_open_in_system || ec == boost::asio::error::no_memory ||
            ec == boost::asio::error::no_buffer_space;
   }
 

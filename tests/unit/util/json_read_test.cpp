@@ -14,15 +14,15 @@ std::string nested(std::size_t depth, const char* open = "[", const char* close 
   return text;
 }
 
-TEST(JsonNesting, AcceptsUpToTheLimitAndRefusesDeeper) {
+TEST(JsonBounds, AcceptsUpToTheLimitsAndRefusesBeyond) {
   struct Case {
     std::string what;
     std::string text;
     bool accepted;
   };
   std::string flat = "[0";
-  for (int i = 0; i < 100'000; ++i) flat += ",0";
-  flat += "]";
+  for (std::size_t i = 1; i < json_read::max_values - 1; ++i) flat += ",0";
+  flat += "]";  // the array and its values: exactly the most allowed
   const std::string object_step = R"({"a":)";
   std::string objects;
   for (std::size_t i = 0; i < json_read::max_nesting + 1; ++i) objects += object_step;
@@ -35,20 +35,25 @@ TEST(JsonNesting, AcceptsUpToTheLimitAndRefusesDeeper) {
       {"brackets inside a string", "[\"" + std::string(10'000, '[') + "\"]", true},
       {"escaped quote keeps the string open", R"(["\"[[[[[[[["])", true},
       {"escaped backslash closes it", "[\"\\\\\"," + nested(3) + "]", true},
-      {"many shallow values", flat, true},
+      {"values at the limit", flat, true},
+      {"one value more", "[1," + flat.substr(1), false},
+      {"commas inside a string", "[\"" + std::string(200'000, ',') + "\"]", true},
   };
   for (const auto& c : cases) {
-    auto checked = json_read::check_nesting(c.text);
+    auto checked = json_read::check_bounds(c.text);
     EXPECT_EQ(checked.ok(), c.accepted) << c.what;
     auto parsed = json_read::parse(c.text);
     if (!c.accepted) {
       ASSERT_FALSE(parsed.ok()) << c.what;
-      EXPECT_EQ(parsed.error(), "JSON nested deeper than 256 levels") << c.what;
+      EXPECT_EQ(parsed.error(), c.what == std::string("one value more")
+                                    ? "JSON with more than 100000 values"
+                                    : "JSON nested deeper than 256 levels")
+          << c.what;
     }
   }
 }
 
-TEST(JsonNesting, RecordsRefuseDeepValuesBeforeParsing) {
+TEST(JsonBounds, RecordsRefuseDeepValuesBeforeParsing) {
   auto record = json_read::parse_record(R"({"key": )" + nested(100'000) + "}", "a record", {"key"});
   ASSERT_FALSE(record.ok());
   EXPECT_EQ(record.error(), "JSON nested deeper than 256 levels");
