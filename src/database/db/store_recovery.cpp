@@ -1,5 +1,6 @@
 #include "database/db/store_recovery.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <system_error>

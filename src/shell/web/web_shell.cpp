@@ -157,8 +157,8 @@ class WebShell final : public Shell {
 
   static bool out_of_descriptors(const boost::system::error_code& ec) {
     return ec == boost::asio::error::no_descriptors ||
-           ec == boost::system::errc::too_many_files_open_in_system || ec == boost::asio::error::no_memory ||
-           ec == boost::asio::error::no_buffer_space;
+           ec == boost::system::errc::too_many_files_open_in_system ||
+           ec == boost::asio::error::no_memory || ec == boost::asio::error::no_buffer_space;
   }
 
   // Retrying at once would spin: the pending connection stays until a descriptor frees up.
