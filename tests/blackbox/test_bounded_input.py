@@ -28,12 +28,6 @@ def test_arguments_nested_100000_deep_get_an_error_and_the_app_lives(shared_app,
     assert shared_app.process.poll() is None
 
 
-def test_the_id_is_found_after_deep_arguments_too(shared_app):
-    bridge = shared_app.bridge()
-    bridge.send_raw('{"cmd": "ws_send", "args": {"data": %s}, "id": 9002}' % DEEP)
-    assert bridge.next_stray()["id"] == 9002
-
-
 def test_16_mib_of_unclosed_brackets_is_refused_while_other_pages_are_served(shared_app):
     offender = shared_app.bridge()
     bystander = shared_app.bridge()

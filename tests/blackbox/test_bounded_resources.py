@@ -65,7 +65,7 @@ def test_a_page_that_never_reads_is_disconnected_and_its_memory_freed(launcher, 
     calls = b"".join(text_frame('{"id": %d, "cmd": "get_note", "args": {"id": %d}}' % (i, note_id))
                      for i in range(500))
     stalled.sendall(calls)
-    line = app.wait_for_line("stopped reading", timeout=30)
+    line = app.wait_for_line("stopped reading", timeout=180)  # 64 MiB of answers through a debug build
     assert "window `main`" in line, line
 
     deadline = time.monotonic() + 10

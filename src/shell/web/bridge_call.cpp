@@ -35,14 +35,16 @@ class IdFinder final : public nlohmann::json_sax<json> {
   }
 
  private:
-  // Stops the walk once the id is known.
+  // Stops the walk once the id is known, or where the message went out of bounds: the id of a
+  // message worth answering comes before that.
   bool value(nlohmann::ordered_json found) {
+    if (++values_ > json_read::max_values) return false;
     if (!id_is_next_) return true;
     if (found.is_number_integer()) id = std::move(found);
     return false;
   }
   bool open() {
-    ++depth_;
+    if (++depth_ > json_read::max_nesting || ++values_ > json_read::max_values) return false;
     return value_ended();
   }
   bool close() {
@@ -53,6 +55,7 @@ class IdFinder final : public nlohmann::json_sax<json> {
   bool value_ended() { return !std::exchange(id_is_next_, false); }
 
   std::size_t depth_ = 0;
+  std::size_t values_ = 0;
   bool id_is_next_ = false;
 };
 

@@ -83,7 +83,6 @@ TEST_F(StoreStartupTest, ANewStoreIsPrivateAndBackedUpOncePerDay) {
 }
 
 TEST_F(StoreStartupTest, BackupsRotateKeepingTheNewestThree) {
-  ::chmod(dir_.path().c_str(), 0755);
   const char* old_names[] = {"velkora-20200101-000000.db", "velkora-20200102-000000.db",
                              "velkora-20200103-000000.db"};
   fs::create_directories(backups());
@@ -96,7 +95,7 @@ TEST_F(StoreStartupTest, BackupsRotateKeepingTheNewestThree) {
   ASSERT_TRUE(open_store(file()).ok());
   auto kept = list_backups(backups());
   ASSERT_EQ(kept.size(), 3u);
-  EXPECT_NE(kept[0].filename(), old_names[2]) << "no new backup of an old one";
+  EXPECT_NE(kept[0].filename().string(), old_names[2]) << "no new backup of an old one";
   EXPECT_FALSE(fs::exists(backups() / old_names[0])) << "the oldest was not deleted";
   for (const auto& backup : kept) EXPECT_EQ(mode_of(backup), 0600u) << backup;
 }
