@@ -73,7 +73,8 @@ def test_a_page_that_never_reads_is_disconnected_and_its_memory_freed(launcher, 
         time.sleep(0.1)
     assert after <= before + 32, f"{before:.0f} MiB before, {after:.0f} MiB after the page was cut off"
     assert sum("stopped reading" in text for text in app.lines) == 1, "more than one log line"
-    assert "ok" in app.call("get_note", {"id": 1}), "other pages stopped being served"
+    # The rest of the 500 calls still run first on a debug build.
+    assert "ok" in app.call("get_note", {"id": 1}, timeout=120), "other pages stopped being served"
     stalled.close()
 
 
