@@ -57,7 +57,9 @@ def autosave(loop, bridge, ids, acked, stop):
 
 def examine(database, acked):
     """(corrupt, torn, lost) for the file as the kill left it."""
-    db = sqlite3.connect(f"file:{database}?mode=ro", uri=True)
+    # Opened as the app's next start opens it: a hot journal left by the kill is rolled back first
+    # (read-only, it could not be, and the half-written pages would read as damage).
+    db = sqlite3.connect(database)
     try:
         corrupt = db.execute("PRAGMA integrity_check").fetchall() != [("ok",)]
         rows = {row[0]: row[1:] for row in db.execute("SELECT id, title, content, bg_color FROM notes")}
