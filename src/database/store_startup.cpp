@@ -37,7 +37,6 @@ Result<OpenedStore> open_store(const fs::path& file) {
   const fs::path backups = file.parent_path() / "backups";
   auto state = check_store(file);
   if (!state) return state.take_error();
-  make_store_private(file, backups);
 
   OpenedStore opened;
   if (*state == StoreState::damaged) {
@@ -55,6 +54,7 @@ Result<OpenedStore> open_store(const fs::path& file) {
   auto database = Database::open(file);
   if (!database) return database.take_error();
   opened.database = std::move(database).value();
+  make_store_private(file, backups);  // also a store just made, whatever the umask
 
   auto backup = back_up_when_due(*opened.database->connection(), backups);
   if (!backup)
