@@ -25,11 +25,24 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 echo "== C++ unit tests (ASan + UBSan)"
 ctest --test-dir "$tests_build" --output-on-failure -j "$jobs"
 
+echo "== Fuzzing command decoding and the JSON helpers (libFuzzer, 45 s)"
+fuzz_build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKORA_FUZZ=ON \
+  -DVELKORA_TESTS=OFF -DVELKORA_BENCHMARKS=OFF >/dev/null
+cmake --build "$fuzz_build" --target velkora_fuzz_commands -j "$jobs"
+fuzz_finds=$(mktemp -d)  # new inputs go here; the kept corpus stays as committed
+"$fuzz_build/velkora_fuzz_commands" -max_total_time=45 -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$fuzz_finds" "$root/tests/fuzz/corpus"
+rm -rf "$fuzz_finds"
+
 echo "== Front-end unit tests"
 (cd "$root/ui" && npm test --silent)
 
 echo "== Black-box tests of the executable"
 VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/blackbox"
+
+echo "== Crash test: SIGKILL during autosaves"
+VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 "$root/scripts/crash_test.py" 5
 
 echo "== Browser tests of the front end (Chromium against the web shell)"
 (cd "$root/ui" && VELKORA_EXE="$tests_build/velkora" npm run e2e --silent)

@@ -12,6 +12,8 @@
 #include "app_options.h"
 #include "app_state.h"
 #include "command_dispatch.h"
+#include "platform/descriptor_limit.h"
+#include "platform/private_files.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "shell/gtk/gtk_shell.h"
@@ -51,6 +53,9 @@ int run(int argc, char** argv) {
     log_error_line(options.error());
     return 2;
   }
+
+  platform::create_private_files();
+  if (auto limit = platform::raise_descriptor_limit(); !limit) log_error_line(limit.error());
 
   std::unique_ptr<Shell> shell = make_shell(*options);
   boost::asio::thread_pool runtime(runtime_threads());

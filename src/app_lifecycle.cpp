@@ -8,7 +8,9 @@
 #include "companion/event_link.h"
 #include "database/db/database.h"
 #include "database/db/settings_store.h"
+#include "database/store_startup.h"
 #include "platform/app_paths.h"
+#include "platform/private_files.h"
 #include "shell/shell.h"
 #include "util/log.h"
 #include "windows/character_settings.h"
@@ -36,10 +38,13 @@ Result<void> setup_application(AppState& app) {
   const auto database_path = paths->database_dir / database_file_name;
   log_line("Database path: " + debug_quoted(database_path.string()));
 
-  auto database = Database::open(database_path);
-  if (!database) return fail("Failed to initialize database: " + database.error());
-  app.database = std::move(database).value();
+  auto store = open_store(database_path);
+  if (!store) return fail("Failed to initialize database: " + store.error());
+  app.database = std::move(store->database);
+  app.startup_notice = std::move(store->notice);
   apply_stored_click_through(app);
+  if (auto log = platform::make_private(paths->log_dir / "python.log"); !log)
+    log_error_line(log.error());
 
   const std::uint16_t port = backend_port_or_default(*app.database);
   log_line("Backend port: " + std::to_string(port));

@@ -2,6 +2,7 @@
 // Application-wide state that command handlers reach: registered by setup, alive for the run.
 
 #include <memory>
+#include <string>
 
 #include <boost/asio/thread_pool.hpp>
 
@@ -20,6 +21,8 @@ struct AppState {
   Shell& shell;
   boost::asio::thread_pool& runtime;   // the async runtime that runs command tasks
   std::shared_ptr<Database> database;  // set by setup before any window exists
+  // What start-up has to tell the user (e.g. a rebuilt store); set by setup, then only read.
+  std::string startup_notice = {};
   // The companion service: its address, its child process, the event link to it and the windows
   // that hear its events. Set by setup before any window exists; shared with tasks that may
   // outlive a command.

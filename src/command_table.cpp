@@ -18,13 +18,14 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 43> commands{{
+constexpr std::array<Command, 44> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
     {"update_note", task, update_note_command},
     {"delete_note", task, delete_note_command},
     {"batch_delete_notes", task, batch_delete_notes_command},
+    {"get_startup_notice", task, get_startup_notice_command},
     {"get_settings", task, get_settings_command},
     {"save_settings", task, save_settings_command},
     {"update_settings", task, update_settings_command},

@@ -36,6 +36,12 @@ class SqliteWorker:
         return self._worker.submit(work, self._db, *args).result()
 
     def _open(self, schemas: list[str], functions: Callable[[sqlite3.Connection], None]) -> None:
+        # The conversation and the memories are the user's alone, also in a file made before this
+        # rule (SQLite gives its -wal and -shm files the database file's mode).
+        self.path.touch(mode=0o600, exist_ok=True)
+        for path in (self.path, *(self.path.with_name(self.path.name + suffix) for suffix in ("-wal", "-shm"))):
+            if path.exists():
+                path.chmod(0o600)
         db = sqlite3.connect(self.path)
         try:
             functions(db)

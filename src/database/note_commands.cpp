@@ -68,4 +68,9 @@ CommandResult batch_delete_notes_command(const CommandContext& ctx) {
   return ordered_json(nullptr);
 }
 
+CommandResult get_startup_notice_command(const CommandContext& ctx) {
+  if (ctx.app.startup_notice.empty()) return ordered_json(nullptr);
+  return ordered_json(ctx.app.startup_notice);
+}
+
 }  // namespace velkora

@@ -1,5 +1,6 @@
 #pragma once
-// Command handlers for the notes pages: list, read, add, change and delete notes.
+// Command handlers for the notes pages: list, read, add, change and delete notes, and hear what
+// start-up found in their store.
 
 #include "command_table.h"
 
@@ -17,5 +18,7 @@ CommandResult update_note_command(const CommandContext& ctx);
 CommandResult delete_note_command(const CommandContext& ctx);
 // ids (array of int64) -> null; deletes all of them or none
 CommandResult batch_delete_notes_command(const CommandContext& ctx);
+// -> what start-up has to tell the user about the store (a rebuilt one), or null
+CommandResult get_startup_notice_command(const CommandContext& ctx);
 
 }  // namespace velkora

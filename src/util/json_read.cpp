@@ -97,6 +97,54 @@ Result<void> expect_object(const json& value, std::string_view what) {
   return {};
 }
 
+Result<void> check_bounds(std::string_view text) {
+  std::size_t depth = 0;
+  std::size_t values = 1;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        in_string = true;
+        break;
+      case '[':
+      case '{':
+        if (++depth > max_nesting)
+          return fail("JSON nested deeper than " + std::to_string(max_nesting) + " levels");
+        [[fallthrough]];
+      case ',':
+        if (++values > max_values)
+          return fail("JSON with more than " + std::to_string(max_values) + " values");
+        break;
+      case ']':
+      case '}':
+        if (depth > 0) --depth;  // an unbalanced close is the parser's to report
+        break;
+      default:
+        break;
+    }
+  }
+  return {};
+}
+
+Result<json> parse(std::string_view text) {
+  if (auto bounded = check_bounds(text); !bounded) return bounded.take_error();
+  try {
+    return json::parse(text.begin(), text.end());
+  } catch (const json::exception& e) {  // also a number too large, e.g. 1e999
+    return fail(e.what());
+  }
+}
+
 Result<json> parse_record(std::string_view text, std::string_view what,
                           std::initializer_list<std::string_view> fields) {
   std::set<std::string, std::less<>> seen;
@@ -109,6 +157,7 @@ Result<json> parse_record(std::string_view text, std::string_view what,
     }
     return true;
   };
+  if (auto bounded = check_bounds(text); !bounded) return bounded.take_error();
   json value;
   try {
     value = json::parse(text.begin(), text.end(), note_fields);

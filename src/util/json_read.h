@@ -54,8 +54,23 @@ std::string describe(const json& value);
 // Fails unless `value` is an object; `what` names the expected record.
 Result<void> expect_object(const json& value, std::string_view what);
 
-// Parses `text` as the JSON object of record `what`. Fails with the parser's reason, when the value
-// is not an object, or when one of `fields` is given twice at its top level (a record's field
+// The deepest nesting of arrays and objects taken from pages, the service or the database. Far
+// above any record's, far below what would exhaust the stack of code that walks a value.
+inline constexpr std::size_t max_nesting = 256;
+// The most values in one text. Each value costs tens of bytes once parsed, however few it takes
+// as text ("1,"); this keeps a parsed message within a small multiple of its text.
+inline constexpr std::size_t max_values = 100'000;
+
+// Fails when arrays and objects in `text` nest deeper than max_nesting, or it holds more than
+// max_values values. Reads the text once without building anything, so a hostile message costs
+// no more than its own size.
+Result<void> check_bounds(std::string_view text);
+
+// Parses `text` as one JSON value; fails with the parser's reason or when it is out of bounds.
+Result<json> parse(std::string_view text);
+
+// Parses `text` as the JSON object of record `what`. Fails as parse() does, when the value is not
+// an object, or when one of `fields` is given twice at its top level (a record's field
 // has one value; a later one must not silently replace it).
 Result<json> parse_record(std::string_view text, std::string_view what,
                           std::initializer_list<std::string_view> fields);

@@ -1,6 +1,7 @@
 """The application on a real X desktop: its windows, the tray menu, close-to-hide and a second
 launch. Screenshots of each step go to $VELKORA_SCREENSHOTS (a temporary directory otherwise)."""
 
+import shutil
 import subprocess
 
 from conftest import WAIT_TIMEOUT, wait_until
@@ -125,3 +126,28 @@ def test_second_launch_brings_the_character_back_and_exits(desktop, desktop_app)
     wait_until(lambda: mapped(desktop, main), "main shown by the second launch")
     assert desktop.windows_titled("Velkora") == [main], "the second launch made a window of its own"
     desktop.screenshot("7-main-back-after-second-launch")
+
+
+def test_a_start_that_cannot_go_on_says_why_in_a_dialog(desktop, tmp_path, velkora_exe):
+    exe = tmp_path / "app" / "velkora"
+    exe.parent.mkdir()
+    shutil.copy2(velkora_exe, exe)
+    (exe.parent / "velkora.db").write_bytes(b"")  # refused: an empty file is no store
+    (tmp_path / "rt").mkdir(mode=0o700)
+    env = desktop.env()
+    env.update(XDG_RUNTIME_DIR=str(tmp_path / "rt"), XDG_DATA_HOME=str(tmp_path / "data"),
+               ASAN_OPTIONS="detect_leaks=0:abort_on_error=1")
+    process = subprocess.Popen([str(exe)], cwd=exe.parent, env=env, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        dialog = desktop.window("Velkora")
+        wait_until(lambda: desktop.drawn(dialog), "the dialog drawn")
+        desktop.screenshot("start-failure-dialog")
+        assert process.poll() is None, "ended before the user read why"
+        desktop.run("xdotool", "key", "--window", str(dialog), "Return")
+        assert process.wait(WAIT_TIMEOUT) == 1
+    finally:
+        if process.poll() is None:
+            process.kill()
+    assert "velkora.db is empty" in process.stderr.read()
+    assert (exe.parent / "velkora.db").read_bytes() == b""

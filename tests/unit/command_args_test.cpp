@@ -80,6 +80,7 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "update_note",
                          "delete_note",
                          "batch_delete_notes",
+                         "get_startup_notice",
                          "get_settings",
                          "save_settings",
                          "update_settings",

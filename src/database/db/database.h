@@ -28,7 +28,7 @@ class Database {
   Result<std::optional<Note>> get_note(std::int64_t id);
   // Stores a new unpinned note and returns its id.
   Result<std::int64_t> add_note(const NoteCreate& note);
-  // Changes the given members one by one; stops at the first failure, keeping earlier changes.
+  // Changes all of the given members or, on any failure, none of them.
   Result<void> update_note(std::int64_t id, const NoteUpdate& changes);
   // Deletes the note with `id`; a missing note is not an error.
   Result<void> delete_note(std::int64_t id);

@@ -1,7 +1,6 @@
 #include "database/db/notes.h"
 
 #include <limits>
-#include <type_traits>
 
 #include <sqlite3.h>
 
@@ -22,14 +21,12 @@ constexpr const char* select_one =
 constexpr const char* insert_note =
     "INSERT INTO notes (title, content, bg_color, is_pinned, created_at, updated_at)\n"
     "VALUES (?, ?, ?, 0, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)";
-constexpr const char* update_title =
-    "UPDATE notes SET title = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?";
-constexpr const char* update_content =
-    "UPDATE notes SET content = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?";
-constexpr const char* update_bg_color =
-    "UPDATE notes SET bg_color = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?";
-constexpr const char* update_is_pinned =
-    "UPDATE notes SET is_pinned = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?";
+// One statement, so a crash or a failing disk leaves all of the changes or none of them. A member
+// left unbound is NULL and keeps its stored value.
+constexpr const char* update_members =
+    "UPDATE notes SET title = COALESCE(?1, title), content = COALESCE(?2, content),\n"
+    "bg_color = COALESCE(?3, bg_color), is_pinned = COALESCE(?4, is_pinned),\n"
+    "updated_at = CURRENT_TIMESTAMP WHERE id = ?5";
 constexpr const char* delete_one = "DELETE FROM notes WHERE id = ?";
 
 // A row of id, title, content, bg_color, is_pinned, created_at, updated_at; none when any
@@ -56,29 +53,10 @@ std::optional<Note> read_note(const Statement& row) {
               std::move(*updated_at)};
 }
 
-// Runs one UPDATE of a single member when it was given.
-template <class Value>
-Result<void> update_member(sqlite3* db, const char* sql, std::int64_t id,
-                           const std::optional<Value>& value) {
-  if (!value) return {};
-  auto statement = Statement::prepare(db, sql);
-  if (!statement) return statement.take_error();
-  if constexpr (std::is_same_v<Value, std::string>)
-    statement->bind_text(1, *value);
-  else
-    statement->bind_int64(1, *value);
-  return statement->bind_int64(2, id).run();
-}
-
 Result<void> delete_by_id(sqlite3* db, std::int64_t id) {
   auto statement = Statement::prepare(db, delete_one);
   if (!statement) return statement.take_error();
   return statement->bind_int64(1, id).run();
-}
-
-// Ends an open transaction after a failure; its own failure would hide the first one.
-void roll_back(sqlite3* db) {
-  if (sqlite3_get_autocommit(db) == 0) (void)execute(db, "ROLLBACK");
 }
 
 }  // namespace
@@ -177,13 +155,15 @@ Result<std::int64_t> Database::add_note(const NoteCreate& note) {
 }
 
 Result<void> Database::update_note(std::int64_t id, const NoteUpdate& changes) {
+  if (!changes.title && !changes.content && !changes.bg_color && !changes.is_pinned) return {};
   auto guard = connection_->lock();
-  sqlite3* db = guard.db();
-  if (auto done = update_member(db, update_title, id, changes.title); !done) return done;
-  if (auto done = update_member(db, update_content, id, changes.content); !done) return done;
-  if (auto done = update_member(db, update_bg_color, id, changes.bg_color); !done) return done;
-  if (auto done = update_member(db, update_is_pinned, id, changes.is_pinned); !done) return done;
-  return {};
+  auto update = Statement::prepare(guard.db(), update_members);
+  if (!update) return update.take_error();
+  if (changes.title) update->bind_text(1, *changes.title);
+  if (changes.content) update->bind_text(2, *changes.content);
+  if (changes.bg_color) update->bind_text(3, *changes.bg_color);
+  if (changes.is_pinned) update->bind_int64(4, *changes.is_pinned);
+  return update->bind_int64(5, id).run();
 }
 
 Result<void> Database::delete_note(std::int64_t id) {
@@ -193,19 +173,12 @@ Result<void> Database::delete_note(std::int64_t id) {
 
 Result<void> Database::delete_notes(const std::vector<std::int64_t>& ids) {
   auto guard = connection_->lock();
-  sqlite3* db = guard.db();
-  if (auto begun = execute(db, "BEGIN DEFERRED"); !begun) return begun;
-  for (std::int64_t id : ids) {
-    if (auto done = delete_by_id(db, id); !done) {
-      roll_back(db);  // the failure's text was taken before the rollback could replace it
-      return done;
+  return in_transaction(guard.db(), [&](sqlite3* db) -> Result<void> {
+    for (std::int64_t id : ids) {
+      if (auto done = delete_by_id(db, id); !done) return done;
     }
-  }
-  if (auto committed = execute(db, "COMMIT"); !committed) {
-    roll_back(db);
-    return committed;
-  }
-  return {};
+    return {};
+  });
 }
 
 }  // namespace velkora

@@ -4,6 +4,7 @@
 
 #include "database/db/statement.h"
 #include "platform/posix/user_secret.h"
+#include "util/json_read.h"
 
 namespace velkora {
 namespace {
@@ -46,14 +47,6 @@ Result<void> unprotect_members(AccountSettings& s) {
   return unprotect_member("password", s.password);
 }
 
-Result<nlohmann::json> parse(const std::string& text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {  // also a number too large, e.g. 1e999
-    return fail(e.what());
-  }
-}
-
 Result<std::string> dump(const nlohmann::ordered_json& value) {
   try {
     return value.dump();
@@ -76,7 +69,7 @@ Result<std::optional<R>> SettingsStore<R>::get() const {
 
   auto text = select->column_text(0);
   if (!text) return fail("The stored `" + key_ + "` is not text");
-  auto value = parse(*text);
+  auto value = json_read::parse(*text);
   if (!value) return value.take_error();
   auto record = settings_from_json<R>(*value);
   if (!record) return record.take_error();

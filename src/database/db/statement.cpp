@@ -48,6 +48,13 @@ Statement& Statement::bind_int64(int index, std::int64_t value) {
   return *this;
 }
 
+Statement& Statement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  bind_failure_ = 0;
+  return *this;
+}
+
 Result<bool> Statement::step() {
   // The connection's message may belong to a later call by now; the code's own text does not.
   if (bind_failure_ != 0) return fail(sqlite3_errstr(bind_failure_));
@@ -84,6 +91,10 @@ Result<void> execute(sqlite3* db, std::string_view sql) {
   auto statement = Statement::prepare(db, sql);
   if (!statement) return statement.take_error();
   return statement->run();
+}
+
+void roll_back(sqlite3* db) {
+  if (sqlite3_get_autocommit(db) == 0) (void)execute(db, "ROLLBACK");
 }
 
 std::string last_error(sqlite3* db) {

@@ -27,6 +27,9 @@ class Statement {
   Statement& bind_text(int index, std::string_view text);
   Statement& bind_int64(int index, std::int64_t value);
 
+  // Makes the statement ready to run again with every parameter unbound (NULL).
+  Statement& reset();
+
   // Advances: true when a row is ready, false when the statement is done.
   Result<bool> step();
   // Steps a statement that returns no rows to its end.
@@ -47,6 +50,20 @@ class Statement {
 
 // Prepares and runs one statement that returns no rows.
 Result<void> execute(sqlite3* db, std::string_view sql);
+
+// Ends an open transaction after a failure; its own failure would hide the first one.
+void roll_back(sqlite3* db);
+
+// Runs `work(db)` inside one transaction: commits when it succeeds, rolls back everything it did
+// when it or the commit fails, and returns the first failure.
+template <class Work>
+Result<void> in_transaction(sqlite3* db, Work&& work) {
+  if (auto begun = execute(db, "BEGIN IMMEDIATE"); !begun) return begun;
+  Result<void> done = work(db);
+  if (done) done = execute(db, "COMMIT");
+  if (!done) roll_back(db);  // the failure's text was taken before the rollback could replace it
+  return done;
+}
 
 // SQLite's message for the connection's most recent failure.
 std::string last_error(sqlite3* db);

@@ -108,7 +108,7 @@ Result<int> ChildProcess::wait() {
 
 Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch) {
   const FileDescriptor output(
-      ::open(launch.output_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+      ::open(launch.output_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
   if (output.get() < 0) return fail(launch.output_file.string() + ": " + system_error(errno));
 
   SpawnSettings settings;

@@ -24,6 +24,17 @@ using gtk::PageWindow;
 
 Error no_window(const std::string& label) { return fail("window not found: " + label); }
 
+// A desktop start has no console to read: the reason start-up stopped is shown, and the app ends
+// once the user has read it.
+void tell_start_failed(const std::string& reason) {
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                             GTK_BUTTONS_CLOSE, "%s", "Velkora 无法启动");
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Velkora");
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
 Error cannot_open_display() {
   std::string names;
   for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
@@ -88,6 +99,7 @@ class GtkShell final : public Shell {
       auto ready = setup();
       if (!ready) {
         setup_failure = ready.take_error();
+        tell_start_failed(setup_failure->message);
         gtk_main_quit();
       }
     });

@@ -4,6 +4,7 @@
 #include "shell/gtk/layer_surface.h"
 #include "shell/gtk/navigation_policy.h"
 #include "shell/window_operation.h"
+#include "util/json_read.h"
 #include "util/log.h"
 
 namespace velkora::gtk {
@@ -62,10 +63,12 @@ struct PageCall {
 
 Result<PageCall> read_call(JSCValue* message) {
   char* text = jsc_value_to_json(message, 0);
-  auto parsed = nlohmann::json::parse(text ? text : "", nullptr, /*allow_exceptions=*/false);
+  auto decoded = json_read::parse(text ? text : "");
   g_free(text);
   const Error malformed =
       fail("Malformed message: expected an object with a string `cmd` and an object `args`");
+  if (!decoded) return fail("Malformed message: " + decoded.error());
+  nlohmann::json& parsed = *decoded;
   if (!parsed.is_object()) return malformed;
   auto cmd = parsed.find("cmd");
   if (cmd == parsed.end() || !cmd->is_string()) return malformed;

@@ -1,9 +1,11 @@
 #include "shell/web/bridge_session.h"
 
+#include <utility>
+
 #include <boost/asio/post.hpp>
-#include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "shell/web/bridge_call.h"
 #include "shell/window_operation.h"
 #include "util/log.h"
 
@@ -17,6 +19,16 @@ namespace {
 // Large enough for any note or settings record, small enough that a runaway page cannot
 // exhaust memory.
 constexpr std::size_t max_message_bytes = std::size_t{16} * 1024 * 1024;
+// A page that stops reading is cut off before its unread answers and events take more memory
+// than this; one reading normally never has more than a few waiting.
+constexpr std::size_t max_unsent_bytes = std::size_t{64} * 1024 * 1024;
+constexpr std::size_t max_unsent_messages = 10'000;
+// Messages up to this size decode in well under a millisecond, right on the UI thread.
+constexpr std::size_t max_message_decoded_inline = 64 * 1024;
+
+std::string_view message_text(const beast::flat_buffer& buffer) {
+  return {static_cast<const char*>(buffer.data().data()), buffer.size()};
+}
 
 std::string error_answer(const ordered_json& id, const std::string& text) {
   ordered_json answer;
@@ -61,48 +73,40 @@ void BridgeSession::read_next() {
       self->read_next();
       return;
     }
-    std::string text = beast::buffers_to_string(self->buffer_.data());
-    self->buffer_.consume(self->buffer_.size());
-    self->on_message(text);
-    self->read_next();
+    if (self->buffer_.size() <= max_message_decoded_inline) {
+      self->run(decode_bridge_call(message_text(self->buffer_)));
+      self->buffer_.consume(self->buffer_.size());
+      self->read_next();
+      return;
+    }
+    // Decoding megabytes takes milliseconds that other pages must not wait for. The next message
+    // is read once this one is decoded, so the page's calls still run in the order sent.
+    auto message = std::make_shared<beast::flat_buffer>(std::exchange(self->buffer_, {}));
+    boost::asio::post(self->core_.decoder, [self, message]() mutable {
+      BridgeCall call = decode_bridge_call(message_text(*message));
+      message.reset();  // the text goes before the call runs
+      boost::asio::post(self->core_.ui, [self, call = std::move(call)]() mutable {
+        self->run(std::move(call));
+        self->read_next();
+      });
+    });
   });
 }
 
-void BridgeSession::on_message(const std::string& text) {
-  auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (message.is_discarded() || !message.is_object()) {
-    send(error_answer(nullptr,
-                      "Malformed message: expected a JSON object with `id`, `cmd` and `args`"));
+void BridgeSession::run(BridgeCall call) {
+  if (!call.error.empty()) {
+    send(error_answer(call.id, call.error));
     return;
   }
-  auto id_it = message.find("id");
-  if (id_it == message.end() || !id_it->is_number_integer()) {
-    send(error_answer(nullptr, "Malformed message: `id` must be an integer"));
-    return;
-  }
-  const ordered_json id = *id_it;
-  auto cmd_it = message.find("cmd");
-  if (cmd_it == message.end() || !cmd_it->is_string()) {
-    send(error_answer(id, "Malformed message: `cmd` must be a string"));
-    return;
-  }
-  nlohmann::json args = nlohmann::json::object();
-  if (auto args_it = message.find("args"); args_it != message.end()) {
-    if (!args_it->is_object()) {
-      send(error_answer(id, "Malformed message: `args` must be an object"));
-      return;
-    }
-    args = std::move(*args_it);
-  }
-  const std::string cmd = cmd_it->get<std::string>();
-  if (is_window_operation(cmd)) {
-    answer_window_operation(id, cmd);
+  const ordered_json id = std::move(call.id);
+  if (is_window_operation(call.cmd)) {
+    answer_window_operation(id, call.cmd);
     return;
   }
   std::weak_ptr<BridgeSession> weak = shared_from_this();
   auto& ui = core_.ui;
   core_.dispatcher(
-      window_label_, cmd, std::move(args), [weak, id, &ui](Result<ordered_json> result) {
+      window_label_, call.cmd, std::move(call.args), [weak, id, &ui](Result<ordered_json> result) {
         std::string answer =
             result ? ok_answer(id, std::move(result).value()) : error_answer(id, result.error());
         boost::asio::post(ui, [weak, answer = std::move(answer)]() mutable {
@@ -148,19 +152,39 @@ void BridgeSession::answer_window_operation(const ordered_json& id, const std::s
 }
 
 void BridgeSession::send(std::string text) {
+  if (dropped_) return;
+  unsent_bytes_ += text.size();
   outbox_.push_back(std::move(text));
+  if (unsent_bytes_ > max_unsent_bytes || outbox_.size() > max_unsent_messages) {
+    drop();
+    return;
+  }
   if (open_ && outbox_.size() == 1) write_next();
+}
+
+void BridgeSession::drop() {
+  log_line("Bridge of window `" + window_label_ + "` disconnected: its page stopped reading (" +
+           std::to_string(outbox_.size()) + " messages, " + std::to_string(unsent_bytes_) +
+           " bytes unsent)");
+  dropped_ = true;
+  open_ = false;
+  outbox_.clear();
+  unsent_bytes_ = 0;
+  beast::error_code ignored;
+  beast::get_lowest_layer(socket_).socket().close(ignored);  // a close handshake would wait on it
 }
 
 void BridgeSession::write_next() {
   socket_.text(true);
   socket_.async_write(boost::asio::buffer(outbox_.front()),
                       [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                        if (ec) {
+                        if (ec || self->dropped_) {
                           self->open_ = false;
                           self->outbox_.clear();
+                          self->unsent_bytes_ = 0;
                           return;
                         }
+                        self->unsent_bytes_ -= self->outbox_.front().size();
                         self->outbox_.pop_front();
                         if (!self->outbox_.empty()) self->write_next();
                       });

@@ -14,6 +14,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
 
+#include "shell/web/bridge_call.h"
 #include "shell/web/shell_core.h"
 
 namespace velkora::web {
@@ -25,23 +26,28 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
   // Completes the WebSocket handshake for `request` and starts reading.
   void start(const boost::beast::http::request<boost::beast::http::string_body>& request);
 
-  // Queues one text message; messages go out whole and in order.
+  // Queues one text message; messages go out whole and in order. A page whose unread messages
+  // pile up past a cap is disconnected.
   void send(std::string text);
 
   const std::string& window_label() const { return window_label_; }
 
  private:
   void read_next();
-  void on_message(const std::string& text);
+  void run(BridgeCall call);
   void answer_window_operation(const nlohmann::ordered_json& id, const std::string& command);
   void write_next();
+  // Ends the connection of a page that stopped reading, forgetting what it did not read.
+  void drop();
 
   ShellCore& core_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;
   std::string window_label_;
   boost::beast::flat_buffer buffer_;
   std::deque<std::string> outbox_;
+  std::size_t unsent_bytes_ = 0;  // the sum of outbox_'s sizes
   bool open_ = false;
+  bool dropped_ = false;
 };
 
 }  // namespace velkora::web

@@ -24,6 +24,9 @@ namespace {
 
 constexpr std::size_t max_request_body_bytes = std::size_t{64} * 1024;
 constexpr auto idle_timeout = std::chrono::seconds(60);
+// A page sends its first request at once; a connection that has not shown the token by then
+// only holds a descriptor.
+constexpr auto unproven_timeout = std::chrono::seconds(5);
 
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
@@ -92,18 +95,26 @@ std::string join_path(const std::vector<std::string>& segments, std::size_t from
   return path;
 }
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+class HttpSession : public UnprovenConnection, public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(ShellCore& core, boost::asio::ip::tcp::socket socket)
       : core_(core), stream_(std::move(socket)) {}
 
-  void start() { read_next(); }
+  void start() {
+    core_.admit(shared_from_this());
+    read_next();
+  }
+
+  void close() override {
+    beast::error_code ignored;
+    stream_.socket().close(ignored);
+  }
 
  private:
   void read_next() {
     parser_.emplace();
     parser_->body_limit(max_request_body_bytes);
-    stream_.expires_after(idle_timeout);
+    stream_.expires_after(proven_ ? idle_timeout : unproven_timeout);
     http::async_read(stream_, buffer_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
                        if (ec) {
@@ -131,6 +142,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       write(text_response(request, http::status::bad_request, "Bad request target"));
       return;
     }
+    if (request.count(http::field::host) > 1) {  // which one would a proxy have checked?
+      write(text_response(request, http::status::bad_request, "Bad request: two Host headers"));
+      return;
+    }
     RequestFacts facts{request[http::field::host], std::nullopt, target->token,
                        request[http::field::cookie]};
     if (auto origin = request.find(http::field::origin); origin != request.end())
@@ -149,6 +164,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         return;
     }
     set_cookie_ = token_in_query(facts, core_.token);
+    if (!proven_) {
+      proven_ = true;
+      core_.forget(this);
+    }
 
     if (beast::websocket::is_upgrade(request)) {
       upgrade_to_bridge(request, *target);
@@ -239,6 +258,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool set_cookie_ = false;
+  bool proven_ = false;  // a request on this connection has shown the token
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/web/web_shell.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <thread>
@@ -7,7 +8,9 @@
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include "platform/descriptor_limit.h"
 #include "shell/ui_call.h"
 #include "shell/web/bridge_session.h"
 #include "shell/web/shell_core.h"
@@ -166,6 +169,8 @@ class WebShell final : public Shell {
       return fail("The web shell cannot listen on 127.0.0.1:" + std::to_string(requested_port_) +
                   ": " + ec.message());
     core_.port = acceptor_->local_endpoint().port();
+    // A quarter of the descriptors at most for strangers, and never more than needed.
+    core_.max_unproven = std::clamp<std::uint64_t>(platform::descriptor_limit() / 4, 16, 256);
     core_.token = random_token();
     return {};
   }
@@ -173,6 +178,11 @@ class WebShell final : public Shell {
   void accept_next() {
     acceptor_->async_accept([this](boost::system::error_code ec, tcp::socket socket) {
       if (ec == boost::asio::error::operation_aborted) return;
+      if (out_of_descriptors(ec)) {
+        wait_for_descriptors();
+        return;
+      }
+      starved_ = false;
       if (!ec) web::serve_connection(core_, std::move(socket));
       accept_next();
     });
@@ -195,6 +205,27 @@ class WebShell final : public Shell {
   int to_logical(int physical) const { return saturate_to_int(physical / scale()); }
   int to_physical(int logical) const { return saturate_to_int(logical * scale()); }
 
+  static bool out_of_descriptors(const boost::system::error_code& ec) {
+    return ec == boost::asio::error::no_descriptors ||
+           ec == boost::system::errc::too_many_files_open_in_system ||
+           ec == boost::asio::error::no_memory || ec == boost::asio::error::no_buffer_space;
+  }
+
+  // Retrying at once would spin: the pending connection stays until a descriptor frees up.
+  // Making room among the strangers, then waiting a moment, lets pages in again.
+  void wait_for_descriptors() {
+    if (!starved_)
+      log_line(
+          "Web shell: out of file descriptors; closing a connection without a token and "
+          "accepting again in 100 ms");
+    starved_ = true;
+    core_.close_oldest_unproven();
+    accept_pause_.expires_after(std::chrono::milliseconds(100));
+    accept_pause_.async_wait([this](boost::system::error_code ec) {
+      if (!ec) accept_next();
+    });
+  }
+
   // Window state lives on the UI thread only.
   template <class R, class Task>
   R on_ui(Task&& task) {
@@ -205,6 +236,8 @@ class WebShell final : public Shell {
 
   ShellCore core_;
   std::optional<tcp::acceptor> acceptor_;
+  boost::asio::steady_timer accept_pause_{core_.ui};
+  bool starved_ = false;  // the last accept ran out of descriptors
   std::uint16_t requested_port_;
   UiThread ui_thread_;
   int exit_code_ = 0;
@@ -223,6 +256,32 @@ Result<void> ShellCore::request_close(const std::string& label) {
 void ShellCore::add_bridge(const std::shared_ptr<BridgeSession>& bridge) {
   std::erase_if(bridges, [](const std::weak_ptr<BridgeSession>& known) { return known.expired(); });
   bridges.push_back(bridge);
+}
+
+void ShellCore::admit(const std::shared_ptr<UnprovenConnection>& connection) {
+  std::erase_if(unproven, [](const auto& known) { return known.expired(); });
+  while (unproven.size() >= max_unproven && close_oldest_unproven()) {
+  }
+  unproven.push_back(connection);
+}
+
+void ShellCore::forget(const UnprovenConnection* connection) {
+  std::erase_if(unproven, [connection](const auto& known) {
+    auto alive = known.lock();
+    return !alive || alive.get() == connection;
+  });
+}
+
+bool ShellCore::close_oldest_unproven() {
+  while (!unproven.empty()) {
+    auto oldest = unproven.front().lock();
+    unproven.pop_front();
+    if (oldest) {
+      oldest->close();
+      return true;
+    }
+  }
+  return false;
 }
 
 void ShellCore::broadcast(const std::string& text) {

@@ -180,9 +180,10 @@ TEST_F(NotesTest, UpdateOfAMissingNoteChangesNothing) {
   EXPECT_EQ(query_int("SELECT COUNT(*) FROM notes"), 1);
 }
 
-TEST_F(NotesTest, UpdateStopsAtTheFirstFailureKeepingEarlierChanges) {
+TEST_F(NotesTest, UpdateAppliesEveryMemberOrNone) {
   const std::int64_t id = add("old");
   ASSERT_EQ(exec("CREATE TRIGGER no_content BEFORE UPDATE OF content ON notes "
+                 "WHEN NEW.content <> OLD.content "
                  "BEGIN SELECT RAISE(ABORT, 'content is frozen'); END"),
             "");
   auto updated = db_->update_note(
@@ -190,7 +191,7 @@ TEST_F(NotesTest, UpdateStopsAtTheFirstFailureKeepingEarlierChanges) {
   ASSERT_FALSE(updated.ok());
   EXPECT_EQ(updated.error(), "content is frozen");
   Note note = get(id);
-  EXPECT_EQ(note.title, "new");
+  EXPECT_EQ(note.title, "old");
   EXPECT_EQ(note.content, "content of old");
   EXPECT_EQ(note.bg_color, "#ffffff");
 }

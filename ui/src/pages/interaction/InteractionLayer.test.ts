@@ -82,6 +82,20 @@ async function send(text: string) {
 }
 
 describe('InteractionLayer', () => {
+  describe('start-up notice', () => {
+    it('shows what start-up has to tell in the bubble', async () => {
+      wrapper.unmount();
+      answers.get_startup_notice = () => Promise.resolve('笔记数据库已损坏');
+      wrapper = mount(InteractionLayer, { attachTo: document.body });
+      await flushPromises();
+      expect(bubble()).toEqual({ text: '笔记数据库已损坏', visible: true });
+    });
+
+    it('shows nothing when there is no notice', () => {
+      expect(bubble().visible).toBe(false);
+    });
+  });
+
   describe('typed messages', () => {
     it('sends the text as typed with the settings key and shows the reply', async () => {
       let reply!: (text: string) => void;
