@@ -48,6 +48,7 @@ ordered_json to_json(const Live2dSettings& s) {
   object["live2d_model_label"] = s.live2d_model_label;
   object["selected_model_option"] =
       s.selected_model_option ? to_json(*s.selected_model_option) : nullptr;
+  if (s.sleep_delay_seconds) object["sleep_delay_seconds"] = *s.sleep_delay_seconds;
   return object;
 }
 
@@ -114,6 +115,12 @@ Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
                                           settings_from_json<Live2dModelOption>);
   if (!option) return option.take_error();
   s.selected_model_option = std::move(option).value();
+  auto delay = json_read::optional_field(value, "sleep_delay_seconds", json_read::int32);
+  if (!delay) return delay.take_error();
+  if (delay.value() && *delay.value() < 0)
+    return fail("field `sleep_delay_seconds`: invalid value: integer `" +
+                std::to_string(*delay.value()) + "`, expected 0 or more seconds");
+  s.sleep_delay_seconds = delay.value();
   return s;
 }
 

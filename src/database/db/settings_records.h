@@ -41,6 +41,9 @@ struct Live2dModelOption {
 struct Live2dSettings {
   std::string live2d_model_label;
   std::optional<Live2dModelOption> selected_model_option;  // written as null when none
+  // Seconds left alone before the character dozes, 0 for never; records stored before it existed
+  // lack it (the page then uses its default), so it is written only when given.
+  std::optional<std::int32_t> sleep_delay_seconds;
 };
 
 struct AccountSettings {

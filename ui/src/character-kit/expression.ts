@@ -46,8 +46,18 @@ export class ExpressionManager {
   private time = 0;
 
   startExpression(expression: Expression): void {
-    for (const entry of this.playing) entry.fadeOutFrom = Math.min(entry.fadeOutFrom, this.time);
+    this.fadeOutAll();
     this.playing.push({ expression, started: this.time, fadeOutFrom: Infinity });
+  }
+
+  // Fades out whatever is shown, back to the model's own face.
+  fadeOutAll(): void {
+    for (const entry of this.playing) entry.fadeOutFrom = Math.min(entry.fadeOutFrom, this.time);
+  }
+
+  // Whether an expression is still fading in or out.
+  isFading(): boolean {
+    return this.playing.some((entry) => this.time - entry.started < entry.expression.fadeInTime || Number.isFinite(entry.fadeOutFrom));
   }
 
   // Blends every fading and current expression onto the parameters the motion left.

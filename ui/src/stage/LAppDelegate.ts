@@ -1,6 +1,8 @@
 // The stage's driver: GL state, the frame loop, pointer input and the texture cache.
 import { createProgram } from '../character-kit/renderer/gl-program';
 import { CharacterKit } from '../character-kit/framework';
+import { DEFAULT_SLEEP_DELAY_SECONDS } from './framePacing';
+import { startFrameLoop, type FrameLoop } from './frameLoop';
 import { GlContextHolder } from './glContext';
 import { LAppLive2DManager } from './LAppLive2DManager';
 import { LAppStageView } from './LAppStageView';
@@ -29,9 +31,9 @@ export class LAppDelegate {
   private textureCache: LAppTextureCache | null = null;
   private program: WebGLProgram | null = null;
   private captured = false;
-  private frameRequest = 0;
-  private lastFrame = 0;
-  private running = false;
+  private loop: FrameLoop | null = null;
+  private sleepDelayMs: number | null = DEFAULT_SLEEP_DELAY_SECONDS * 1000;
+  private readonly asleepListeners = new Set<(asleep: boolean) => void>();
   private readonly removers: (() => void)[] = [];
 
   static getInstance(): LAppDelegate {
@@ -58,7 +60,6 @@ export class LAppDelegate {
     CharacterKit.startUp({ logFunction: (message) => console.log(message), loggingLevel: StageConfig.frameworkLogLevel });
     CharacterKit.initialize();
     LAppLive2DManager.getInstance();
-    this.lastFrame = Date.now();
     const program = createProgram(gl, QUAD_VERTEX, QUAD_FRAGMENT);
     if (!program.ok) {
       console.error(`stage view: ${program.error}`);
@@ -68,37 +69,49 @@ export class LAppDelegate {
     return true;
   }
 
-  // Runs the frame loop; it pauses while the page is hidden, so a hidden window draws nothing.
+  // Runs the frame loop, paced by what the character does; a hidden page draws nothing.
   run(): void {
-    this.running = true;
-    const onVisibility = (): void => {
-      if (document.hidden) {
-        cancelAnimationFrame(this.frameRequest);
-        this.frameRequest = 0;
-      } else if (this.running && this.frameRequest === 0) {
-        this.lastFrame = Date.now();
-        this.frameRequest = requestAnimationFrame(loop);
-      }
-    };
-    const loop = (): void => {
-      this.frameRequest = 0;
-      if (!this.running || !this.gl) return;
-      this.drawFrame();
-      if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
-    };
-    document.addEventListener('visibilitychange', onVisibility);
-    this.removers.push(() => document.removeEventListener('visibilitychange', onVisibility));
-    if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
+    const manager = LAppLive2DManager.getInstance();
+    this.loop = startFrameLoop(
+      {
+        update: (deltaSeconds) => manager.update(deltaSeconds),
+        draw: () => this.drawFrame(),
+        setAsleep: (asleep) => {
+          manager.setDozing(asleep);
+          for (const listener of this.asleepListeners) listener(asleep);
+        },
+      },
+      this.sleepDelayMs,
+    );
+  }
+
+  // A chat, speech or an incoming event: the character wakes (or stays awake).
+  wake(): void {
+    this.loop?.wake();
+  }
+
+  // null: never dozes.
+  setSleepDelay(ms: number | null): void {
+    this.sleepDelayMs = ms;
+    this.loop?.setSleepDelay(ms);
+  }
+
+  // Calls `listener` whenever the character dozes off (true) or wakes (false).
+  onAsleep(listener: (asleep: boolean) => void): () => void {
+    this.asleepListeners.add(listener);
+    return () => this.asleepListeners.delete(listener);
   }
 
   onResize(): void {
     this.resizeCanvas();
     this.view?.initialize();
+    this.loop?.redraw();
   }
 
   release(): void {
-    this.running = false;
-    cancelAnimationFrame(this.frameRequest);
+    this.loop?.dispose();
+    this.loop = null;
+    this.asleepListeners.clear();
     for (const remove of this.removers.splice(0)) remove();
     this.textureCache?.release();
     if (this.gl && this.program) this.gl.deleteProgram(this.program);
@@ -120,9 +133,6 @@ export class LAppDelegate {
 
   private drawFrame(): void {
     const gl = this.gl!;
-    const now = Date.now();
-    LAppLive2DManager.getInstance().setDeltaSeconds((now - this.lastFrame) / 1000);
-    this.lastFrame = now;
     gl.clearColor(0, 0, 0, 0);
     gl.enable(gl.DEPTH_TEST);
     gl.depthFunc(gl.LEQUAL);
@@ -155,6 +165,8 @@ export class LAppDelegate {
       if (this.view) act(this.view);
       else console.log('view notfound');
     };
+    listen('pointermove', () => this.wake());
+    listen('pointerdown', () => this.wake());
     if ('ontouchend' in canvas) {
       listen('touchstart', (e) => {
         const t = e.changedTouches[0];

@@ -22,6 +22,8 @@ createApp({
     h(Live2D, {
       modelDir: dir,
       modelName: name,
+      // Tools pose the character and measure it: it never dozes off under them.
+      sleepDelayMs: null,
       onModelStateChange: (_model: unknown, state: number) => {
         if (state === 22) markReady();
       },
