@@ -1,9 +1,10 @@
 import vue from '@vitejs/plugin-vue';
 import { defineConfig } from 'vitest/config';
 import { characterAssets } from './tools/character-models/vite-plugin.ts';
+import { kitStyleSheet } from './tools/kit-styles/vite-plugin.ts';
 
 export default defineConfig({
-  plugins: [vue(), characterAssets()],
+  plugins: [vue(), characterAssets(), kitStyleSheet()],
   // Pages are served under a window-label prefix (/main/index.html), so asset URLs stay relative.
   base: './',
   build: {
