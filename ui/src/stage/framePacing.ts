@@ -5,9 +5,11 @@
 // Milliseconds between frames; 0 is every display frame.
 export const FRAME_INTERVAL_MS = {
   moving: 0,
-  // Breath and sway move by well under 1 % of a parameter's range per frame at this rate.
-  idle: 1000 / 20,
-  asleep: 1000 / 4,
+  // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
+  // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
+  // 10; a dozing character breathes at half speed and 2 are enough.
+  idle: 1000 / 10,
+  asleep: 1000 / 2,
 } as const;
 
 // A parameter moving faster than this share of its range per second counts as fast: a blink
