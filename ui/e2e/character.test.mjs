@@ -90,7 +90,7 @@ describe('character stage', () => {
     const { page: main, logs } = await openCharacter();
     const settings = await session.openPage('setting');
     await settings.locator('.menu').getByText('人物模型').click();
-    await settings.locator('.panel-card:visible .ant-select').click();
+    await settings.locator('.panel-card:visible .ant-select').first().click();
     await settings.locator('.ant-select-item-option', { hasText: /^Haru$/ }).click();
     await settings.locator('.panel-card:visible').getByRole('button', { name: /保\s*存/ }).click();
     assert.ok(await waitForLog(logs, /^Received Live2D refresh command$/), logs.join('\n'));

@@ -59,7 +59,7 @@ describe('settings', () => {
       window.addEventListener('storage', (event) => window.refreshSignals.push(event.key));
     });
     await page.locator('.menu').getByText('人物模型').click();
-    await panel(page).locator('.ant-select-selector').click();
+    await panel(page).locator('.ant-select-selector').first().click();
     await page.keyboard.type('har');
     await page.locator('.ant-select-item-option', { hasText: 'Haru' }).click();
     await panel(page).getByRole('button', { name: /保\s*存/ }).click();
