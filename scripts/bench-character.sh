@@ -8,7 +8,8 @@ install_ui_packages
 
 cd "$root/ui"
 port=5199
-npx vite --host 127.0.0.1 --port "$port" --strictPort >/dev/null 2>&1 &
+# Started directly (not through npx), so that the trap ends the server itself.
+node_modules/.bin/vite --host 127.0.0.1 --port "$port" --strictPort >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server"' EXIT
 for _ in $(seq 50); do

@@ -57,6 +57,8 @@ class Live2dModelOption:
 class Live2dSettings:
     live2d_model_label: str
     selected_model_option: Live2dModelOption | None
+    # Seconds left alone before the character dozes, 0 for never; None in records stored before it existed.
+    sleep_delay_seconds: int | None = None
 
 
 @dataclass(frozen=True)
@@ -107,6 +109,13 @@ def _port(value, where: str) -> int:
     if isinstance(value, bool) or not isinstance(value, int) or not 0 <= value <= 65535:
         shown = "超出范围的整数" if isinstance(value, int) and not isinstance(value, bool) else _kind(value)
         raise SettingsError(f"{where} 应为 0 到 65535 的整数，收到{shown}")
+    return value
+
+
+def _seconds(value, where: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int) or not 0 <= value <= 2**31 - 1:
+        shown = "负数或过大的整数" if isinstance(value, int) and not isinstance(value, bool) else _kind(value)
+        raise SettingsError(f"{where} 应为不小于 0 的整数（秒），收到{shown}")
     return value
 
 
@@ -169,7 +178,12 @@ _RECORD_READERS: dict[str, Callable] = {
         },
     ),
     "live2d_settings": _record(
-        Live2dSettings, {"live2d_model_label": _text, "selected_model_option": _Optional(_model_option)}
+        Live2dSettings,
+        {
+            "live2d_model_label": _text,
+            "selected_model_option": _Optional(_model_option),
+            "sleep_delay_seconds": _Optional(_seconds),
+        },
     ),
     "account_settings": _record(AccountSettings, {"username": _text, "email": _text, "password": _text}),
     # The core's own record (its port); accepted so a full push never fails, and otherwise unused here.

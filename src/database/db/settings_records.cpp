@@ -53,6 +53,7 @@ ordered_json to_json(const Live2dSettings& s) {
   if (s.click_through) object["click_through"] = true;
   if (s.start_with_desktop) object["start_with_desktop"] = true;
   if (s.character_place) object["character_place"] = to_json(*s.character_place);
+  if (s.sleep_delay_seconds) object["sleep_delay_seconds"] = *s.sleep_delay_seconds;
   return object;
 }
 
@@ -141,6 +142,12 @@ Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
       json_read::optional_field(value, "character_place", settings_from_json<CharacterPlace>);
   if (!place) return place.take_error();
   s.character_place = *place;
+  auto delay = json_read::optional_field(value, "sleep_delay_seconds", json_read::int32);
+  if (!delay) return delay.take_error();
+  if (delay.value() && *delay.value() < 0)
+    return fail("field `sleep_delay_seconds`: invalid value: integer `" +
+                std::to_string(*delay.value()) + "`, expected 0 or more seconds");
+  s.sleep_delay_seconds = delay.value();
   return s;
 }
 

@@ -53,6 +53,9 @@ struct Live2dSettings {
   bool click_through = false;       // clicks on the window's empty parts reach what lies below
   bool start_with_desktop = false;  // an autostart entry starts the program with the session
   std::optional<CharacterPlace> character_place;  // set by the native side after a drag
+  // Seconds left alone before the character dozes, 0 for never; records stored before it existed
+  // lack it (the page then uses its default), so it is written only when given.
+  std::optional<std::int32_t> sleep_delay_seconds;
 };
 
 struct AccountSettings {

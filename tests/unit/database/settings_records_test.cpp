@@ -37,6 +37,12 @@ TEST(SettingsRecords, WrittenCompactInDeclarationOrder) {
        R"({"live2d_model_label":"Hiyori","selected_model_option":null})"},
       {"live2d_settings", R"({"live2d_model_label":"Hiyori","selected_model_option":null})",
        R"({"live2d_model_label":"Hiyori","selected_model_option":null})"},
+      {"live2d_settings", R"({"sleep_delay_seconds":300,"live2d_model_label":"Hiyori"})",
+       R"({"live2d_model_label":"Hiyori","selected_model_option":null,"sleep_delay_seconds":300})"},
+      {"live2d_settings", R"({"live2d_model_label":"H","sleep_delay_seconds":0})",
+       R"({"live2d_model_label":"H","selected_model_option":null,"sleep_delay_seconds":0})"},
+      {"live2d_settings", R"({"live2d_model_label":"H","sleep_delay_seconds":null})",
+       R"({"live2d_model_label":"H","selected_model_option":null})"},
       {"live2d_settings",
        R"({"selected_model_option":{"model_name":"n","model_path":"p","value":"v","label":"l",)"
        R"("x":1},"live2d_model_label":"H"})",
@@ -81,6 +87,12 @@ TEST(SettingsRecords, ReaderNamesTheFaultyMember) {
        R"({"live2d_model_label":"H",)"
        R"("selected_model_option":{"label":"l","value":"v","model_path":"p"}})",
        "error: field `selected_model_option`: missing field `model_name`"},
+      {"live2d_settings", R"({"live2d_model_label":"H","sleep_delay_seconds":"300"})",
+       "error: field `sleep_delay_seconds`: invalid type: string \"300\", expected a 32-bit signed "
+       "integer"},
+      {"live2d_settings", R"({"live2d_model_label":"H","sleep_delay_seconds":-1})",
+       "error: field `sleep_delay_seconds`: invalid value: integer `-1`, expected 0 or more "
+       "seconds"},
       {"live2d_settings", R"({"live2d_model_label":"H","selected_model_option":"Hiyori"})",
        "error: field `selected_model_option`: invalid type: string \"Hiyori\", expected a Live2D "
        "model option"},

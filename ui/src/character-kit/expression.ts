@@ -55,6 +55,11 @@ export class ExpressionManager {
     for (const entry of this.playing) entry.fadeOutFrom = Math.min(entry.fadeOutFrom, this.time);
   }
 
+  // Whether an expression is still fading in or out.
+  isFading(): boolean {
+    return this.playing.some((entry) => this.time - entry.started < entry.expression.fadeInTime || Number.isFinite(entry.fadeOutFrom));
+  }
+
   // Blends every fading and current expression onto the parameters the motion left.
   updateMotion(params: ModelParameters, delta: number): void {
     this.time += delta;

@@ -24,6 +24,11 @@ export class TargetPoint {
     return this.y;
   }
 
+  // Whether the point still travels toward its target.
+  isMoving(): boolean {
+    return this.vx !== 0 || this.vy !== 0 || Math.hypot(this.targetX - this.x, this.targetY - this.y) >= 1e-4;
+  }
+
   update(delta: number): void {
     if (delta <= 0) return;
     const dx = this.targetX - this.x;

@@ -181,6 +181,9 @@ const en: Catalogue<typeof zhCN> = {
     clickThroughHelp: 'Clicks on the empty space around the character reach the window below',
     startWithDesktop: 'Start with the desktop',
     startWithDesktopHelp: 'Starts when you log in to the desktop',
+    sleepDelay: 'Doze when left alone after',
+    minutes: '{n} min',
+    never: 'Never',
   },
   models: {
     PinkFox: { name: 'Momo', note: 'A pink little fox, full of beans' },

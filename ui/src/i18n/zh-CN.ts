@@ -177,6 +177,9 @@ export default {
     clickThroughHelp: '开启后，点击人物周围的空白处会落到下面的窗口上',
     startWithDesktop: '随桌面启动',
     startWithDesktopHelp: '登录桌面时自动启动',
+    sleepDelay: '无人理会时打盹',
+    minutes: '{n} 分钟',
+    never: '从不',
   },
   models: {
     PinkFox: { name: '桃桃', note: '粉色小狐狸，元气满满' },

@@ -1,6 +1,8 @@
 // The stage's driver: GL state, the frame loop, pointer input and the texture cache.
 import { createProgram } from '../character-kit/renderer/gl-program';
 import { CharacterKit } from '../character-kit/framework';
+import { DEFAULT_SLEEP_DELAY_SECONDS } from './framePacing';
+import { startFrameLoop, type FrameLoop } from './frameLoop';
 import { GlContextHolder } from './glContext';
 import { LAppLive2DManager } from './LAppLive2DManager';
 import { LAppStageView } from './LAppStageView';
@@ -36,11 +38,11 @@ export class LAppDelegate {
   private textureCache: LAppTextureCache | null = null;
   private program: WebGLProgram | null = null;
   private captured = false;
-  private frameRequest = 0;
-  private lastFrame = 0;
-  private running = false;
   private frameBuffer: WebGLFramebuffer | null = null;
   private alphaWaiters: ((mask: AlphaMask | null) => void)[] = [];
+  private loop: FrameLoop | null = null;
+  private sleepDelayMs: number | null = DEFAULT_SLEEP_DELAY_SECONDS * 1000;
+  private readonly asleepListeners = new Set<(asleep: boolean) => void>();
   private readonly removers: (() => void)[] = [];
 
   static getInstance(): LAppDelegate {
@@ -68,7 +70,6 @@ export class LAppDelegate {
     CharacterKit.startUp({ logFunction: (message) => console.log(message), loggingLevel: StageConfig.frameworkLogLevel });
     CharacterKit.initialize();
     LAppLive2DManager.getInstance();
-    this.lastFrame = Date.now();
     const program = createProgram(gl, QUAD_VERTEX, QUAD_FRAGMENT);
     if (!program.ok) {
       console.error(`stage view: ${program.error}`);
@@ -78,27 +79,37 @@ export class LAppDelegate {
     return true;
   }
 
-  // Runs the frame loop; it pauses while the page is hidden, so a hidden window draws nothing.
+  // Runs the frame loop, paced by what the character does; a hidden page draws nothing.
   run(): void {
-    this.running = true;
-    const onVisibility = (): void => {
-      if (document.hidden) {
-        cancelAnimationFrame(this.frameRequest);
-        this.frameRequest = 0;
-      } else if (this.running && this.frameRequest === 0) {
-        this.lastFrame = Date.now();
-        this.frameRequest = requestAnimationFrame(loop);
-      }
-    };
-    const loop = (): void => {
-      this.frameRequest = 0;
-      if (!this.running || !this.gl) return;
-      this.drawFrame();
-      if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
-    };
-    document.addEventListener('visibilitychange', onVisibility);
-    this.removers.push(() => document.removeEventListener('visibilitychange', onVisibility));
-    if (!document.hidden) this.frameRequest = requestAnimationFrame(loop);
+    const manager = LAppLive2DManager.getInstance();
+    this.loop = startFrameLoop(
+      {
+        update: (deltaSeconds) => manager.update(deltaSeconds),
+        draw: () => this.drawFrame(),
+        setAsleep: (asleep) => {
+          manager.setDozing(asleep);
+          for (const listener of this.asleepListeners) listener(asleep);
+        },
+      },
+      this.sleepDelayMs,
+    );
+  }
+
+  // A chat, speech or an incoming event: the character wakes (or stays awake).
+  wake(): void {
+    this.loop?.wake();
+  }
+
+  // null: never dozes.
+  setSleepDelay(ms: number | null): void {
+    this.sleepDelayMs = ms;
+    this.loop?.setSleepDelay(ms);
+  }
+
+  // Calls `listener` whenever the character dozes off (true) or wakes (false).
+  onAsleep(listener: (asleep: boolean) => void): () => void {
+    this.asleepListeners.add(listener);
+    return () => this.asleepListeners.delete(listener);
   }
 
   // The alpha of the next frame drawn, with the canvas's place on the page; null once the stage
@@ -106,18 +117,25 @@ export class LAppDelegate {
   nextFrameAlpha(): Promise<{ mask: AlphaMask; box: DOMRect } | null> {
     if (!this.gl || !this.canvas) return Promise.resolve(null);
     const canvas = this.canvas;
-    return new Promise((resolve) => this.alphaWaiters.push((mask) => resolve(mask && { mask, box: canvas.getBoundingClientRect() })));
+    const next = new Promise<{ mask: AlphaMask; box: DOMRect } | null>((resolve) =>
+      this.alphaWaiters.push((mask) => resolve(mask && { mask, box: canvas.getBoundingClientRect() })),
+    );
+    // An idle stage skips frames that would look the same: ask for one.
+    this.loop?.redraw();
+    return next;
   }
 
   onResize(): void {
     this.resizeCanvas();
     this.view?.initialize();
+    this.loop?.redraw();
   }
 
   release(): void {
-    this.running = false;
     for (const waiter of this.alphaWaiters.splice(0)) waiter(null);
-    cancelAnimationFrame(this.frameRequest);
+    this.loop?.dispose();
+    this.loop = null;
+    this.asleepListeners.clear();
     for (const remove of this.removers.splice(0)) remove();
     this.textureCache?.release();
     if (this.gl && this.program) this.gl.deleteProgram(this.program);
@@ -139,9 +157,6 @@ export class LAppDelegate {
 
   private drawFrame(): void {
     const gl = this.gl!;
-    const now = Date.now();
-    LAppLive2DManager.getInstance().setDeltaSeconds((now - this.lastFrame) / 1000);
-    this.lastFrame = now;
     gl.clearColor(0, 0, 0, 0);
     gl.enable(gl.DEPTH_TEST);
     gl.depthFunc(gl.LEQUAL);
@@ -186,6 +201,8 @@ export class LAppDelegate {
       if (this.view) act(this.view);
       else console.log('view notfound');
     };
+    listen('pointermove', () => this.wake());
+    listen('pointerdown', () => this.wake());
     if ('ontouchend' in canvas) {
       listen('touchstart', (e) => {
         const t = e.changedTouches[0];

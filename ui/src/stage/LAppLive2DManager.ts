@@ -1,8 +1,8 @@
-// The models on the stage (one at a time in practice): switching, taps, drags, and one frame
-// of update and drawing.
+// The models on the stage (one at a time in practice): switching, taps, drags, dozing, and one
+// frame of update and drawing.
 import { Matrix44 } from '../character-kit/matrix44';
 import { GlContextHolder } from './glContext';
-import { LAppModel } from './LAppModel';
+import { LAppModel, STILL, type FrameChange } from './LAppModel';
 import { LoadStep } from './LoadStep';
 import { StageConfig } from './StageConfig';
 import { StageEventEmitter } from './StageEventEmitter';
@@ -18,7 +18,6 @@ export class LAppLive2DManager {
   _enabledDrag = true;
   private _models: LAppModel[] = [];
   private readonly _viewMatrix = new Matrix44();
-  private _deltaSeconds = 0;
 
   static getInstance(): LAppLive2DManager {
     return (instance ??= new LAppLive2DManager());
@@ -62,10 +61,6 @@ export class LAppLive2DManager {
     this._viewMatrix.setMatrix(matrix.getArray());
   }
 
-  setDeltaSeconds(delta: number): void {
-    this._deltaSeconds = delta;
-  }
-
   onDrag(x: number, y: number): void {
     if (!this._enabledDrag) return;
     for (const model of this._models) model.setDragging(x, y);
@@ -84,7 +79,23 @@ export class LAppLive2DManager {
     }
   }
 
-  onUpdate(): void {
+  // Moves every model by the time since the last update; what moved, for the frame pacing.
+  update(deltaSeconds: number): FrameChange {
+    const change = { ...STILL };
+    for (const model of this._models) {
+      const moved = model.update(deltaSeconds);
+      change.animating ||= moved.animating;
+      change.visible ||= moved.visible;
+      change.changePerSecond = Math.max(change.changePerSecond, moved.changePerSecond);
+    }
+    return change;
+  }
+
+  setDozing(dozing: boolean): void {
+    for (const model of this._models) model.setDozing(dozing);
+  }
+
+  draw(): void {
     const context = GlContextHolder.get();
     if (!context) return;
     const { width, height } = context.canvas;
@@ -98,7 +109,6 @@ export class LAppLive2DManager {
         projection.scale(height / width, 1);
       }
       projection.multiplyByMatrix(this._viewMatrix);
-      model.update(this._deltaSeconds);
       model.draw(projection);
     }
   }

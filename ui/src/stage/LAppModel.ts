@@ -3,6 +3,7 @@
 import { Breath } from '../character-kit/breath';
 import { parseExpression, type Expression } from '../character-kit/expression';
 import { EyeBlink } from '../character-kit/eye-blink';
+import { easeSine } from '../character-kit/fade';
 import { parseModelSetting, type ModelSetting } from '../character-kit/model-setting';
 import { Motion } from '../character-kit/motion';
 import { INVALID_MOTION_HANDLE, type MotionHandle } from '../character-kit/motion-manager';
@@ -14,6 +15,7 @@ import { Matrix44 } from '../character-kit/matrix44';
 import { GlContextHolder, type StageContext } from './glContext';
 import { LAppWavLevelMeter } from './LAppWavLevelMeter';
 import { decodeText, loadFile } from './loadFile';
+import { PictureTracker, type PictureChange } from './pictureChange';
 import { LoadStep } from './LoadStep';
 import { StageConfig } from './StageConfig';
 import { StageEventEmitter } from './StageEventEmitter';
@@ -33,6 +35,23 @@ export type ModelEvents = {
 };
 
 type FinishedHandler = (motion: Motion) => void;
+
+// What one update did, for the frame pacing.
+export interface FrameChange extends PictureChange {
+  // Something the character does on purpose moves: a motion above idle, an expression fade, the
+  // head following the pointer, speech, dozing off or waking.
+  animating: boolean;
+}
+
+export const STILL: FrameChange = { animating: false, changePerSecond: 0, visible: false };
+
+// Dozing: eyes close over DOZE_OFF_SECONDS (the model's `sleepy` expression when it has one),
+// the head sinks and the breath slows; waking reverses it quicker, a short waking motion.
+const SLEEPY_EXPRESSION = 'sleepy';
+const DOZE_OFF_SECONDS = 1.5;
+const WAKE_SECONDS = 0.6;
+const DOZE_HEAD_DROP = 12;
+const DOZE_BREATH_SLOWING = 0.5;
 
 const BREATH_TABLE = [
   { parameterId: 'ParamAngleX', offset: 0, peak: 15, cycle: 6.5345, weight: 0.5 },
@@ -65,6 +84,10 @@ export class LAppModel extends CharacterUserModel {
   private _allMotionCount = 0;
   private readonly _wavLevelMeter: LAppWavLevelMeter;
   private _released = false;
+  private _picture: PictureTracker | null = null;
+  private _doze = 0; // 0 awake … 1 dozing
+  private _dozeTarget = 0;
+  private _speaking = false;
 
   constructor(
     private readonly context: () => StageContext | null = GlContextHolder.get,
@@ -252,19 +275,22 @@ export class LAppModel extends CharacterUserModel {
     });
   }
 
-  update(deltaSeconds: number): void {
-    if (this._state !== LoadStep.CompleteSetup) return;
+  // Moves the character by `deltaSeconds` and says how much its picture moved.
+  update(deltaSeconds: number): FrameChange {
+    if (this._state !== LoadStep.CompleteSetup) return STILL;
     const params = this.getParameters()!;
     this._userTimeSeconds += deltaSeconds;
     if (this._userTimeSeconds >= this._neutralAt) this.showMood(NEUTRAL_MOOD);
     this._dragManager.update(deltaSeconds);
     this._dragX = this._dragManager.getX();
     this._dragY = this._dragManager.getY();
+    this.updateDoze(deltaSeconds);
+    const dozing = this._doze > 0;
 
     let motionUpdated = false;
     params.loadParameters();
     if (this._motionManager.isFinished()) {
-      if (this._enabledRandomIdleMotion && Date.now() >= this._nextRandomIdleMotionTime) {
+      if (this._enabledRandomIdleMotion && !dozing && Date.now() >= this._nextRandomIdleMotionTime) {
         this._nextRandomIdleMotionTime = Date.now() + this._randomIdleMotionInterval;
         this.startRandomMotion(StageConfig.motionGroupIdle, StageConfig.priorityIdle);
       }
@@ -273,7 +299,7 @@ export class LAppModel extends CharacterUserModel {
     }
     params.saveParameters();
 
-    if (!motionUpdated) this._eyeBlink?.updateParameters(params, deltaSeconds);
+    if (!motionUpdated && !dozing) this._eyeBlink?.updateParameters(params, deltaSeconds);
     this._expressionManager.updateMotion(params, deltaSeconds);
 
     params.add('ParamAngleX', this._dragX * 30);
@@ -283,15 +309,43 @@ export class LAppModel extends CharacterUserModel {
     params.add('ParamEyeBallX', this._dragX);
     params.add('ParamEyeBallY', this._dragY);
 
-    this._breath?.updateParameters(params, deltaSeconds);
+    const doze = easeSine(this._doze);
+    params.add('ParamAngleY', -DOZE_HEAD_DROP * doze);
+    if (!this._expressions.has(SLEEPY_EXPRESSION)) for (const id of this._eyeBlinkIds) params.multiply(id, 1 - doze);
+    this._breath?.updateParameters(params, deltaSeconds * (1 - DOZE_BREATH_SLOWING * doze));
     this._physics?.evaluate(params, deltaSeconds);
 
-    this._wavLevelMeter.update(deltaSeconds);
+    // Speech from the companion or a motion's sound: the mouth moves, so frames are drawn in full.
+    this._speaking = this._wavLevelMeter.update(deltaSeconds) || this._speechLevel > 0;
     const level = Math.max(this._wavLevelMeter.getRms() * this._lipSyncWeight, this._speechLevel);
     for (const id of this._lipSyncIds) params.add(id, level);
 
     this._pose?.updateParameters(params, deltaSeconds);
-    this.getModel()!.update();
+    const model = this.getModel()!;
+    model.update();
+    this._picture ??= new PictureTracker(model);
+    return { animating: this.isAnimating(), ...this._picture.measure(deltaSeconds) };
+  }
+
+  // Dozes off (true) or wakes (false); the change plays out over the next updates.
+  setDozing(dozing: boolean): void {
+    const target = dozing ? 1 : 0;
+    if (target === this._dozeTarget) return;
+    this._dozeTarget = target;
+    if (!this._expressions.has(SLEEPY_EXPRESSION)) return;
+    if (dozing) this.setExpression(SLEEPY_EXPRESSION);
+    else this._expressionManager.stopExpressions();
+  }
+
+  private isAnimating(): boolean {
+    const motion = !this._motionManager.isFinished() && this._motionManager.getCurrentPriority() > StageConfig.priorityIdle;
+    return motion || this._expressionManager.isFading() || this._dragManager.isMoving() || this._speaking || this._doze !== this._dozeTarget;
+  }
+
+  private updateDoze(deltaSeconds: number): void {
+    const falling = this._dozeTarget > this._doze;
+    const step = deltaSeconds / (falling ? DOZE_OFF_SECONDS : WAKE_SECONDS);
+    this._doze = falling ? Math.min(this._doze + step, this._dozeTarget) : Math.max(this._doze - step, this._dozeTarget);
   }
 
   draw(projection: Matrix44): void {
@@ -306,6 +360,7 @@ export class LAppModel extends CharacterUserModel {
     renderer.setMvpMatrix(mvp.getArray());
     renderer.setRenderState(context.frameBuffer, [0, 0, context.canvas.width, context.canvas.height]);
     renderer.drawModel(this.getOpacity());
+    this._picture?.markDrawn();
   }
 
   startMotion(group: string, index: number, priority: number, onFinished?: FinishedHandler): MotionHandle {

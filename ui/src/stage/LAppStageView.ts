@@ -35,7 +35,7 @@ export class LAppStageView {
     gl.flush();
     const manager = LAppLive2DManager.getInstance();
     manager.setViewMatrix(this._viewMatrix);
-    manager.onUpdate();
+    manager.draw();
   }
 
   onTouchesBegan(x: number, y: number): void {

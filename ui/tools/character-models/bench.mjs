@@ -3,7 +3,7 @@
 // - update + draw: the stage's per-frame work for PinkFox (all of it: motions, physics, rig,
 //   GL calls, and gl.finish() so that SwiftShader's drawing counts), median and p90 of 600 frames;
 // - idle CPU: CPU time of the whole browser over 30 s of the page running on its own,
-//   visible and then hidden;
+//   visible, then dozing (a page of its own with a 2 s sleep delay), then hidden;
 // - download size: PinkFox's files, raw and gzipped.
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
@@ -47,10 +47,10 @@ const frames = await page.evaluate(() => {
   const manager = globalThis.characterStage.manager();
   const gl = document.querySelector('canvas').getContext('webgl2');
   const times = [];
-  manager.setDeltaSeconds(1 / 60);
   for (let i = 0; i < 600; i += 1) {
     const start = performance.now();
-    manager.onUpdate();
+    manager.update(1 / 60);
+    manager.draw();
     gl.finish();
     times.push(performance.now() - start);
   }
@@ -64,7 +64,8 @@ const submit = await page.evaluate(() => {
   const times = [];
   for (let i = 0; i < 600; i += 1) {
     const start = performance.now();
-    manager.onUpdate();
+    manager.update(1 / 60);
+    manager.draw();
     times.push(performance.now() - start);
   }
   times.sort((a, b) => a - b);
@@ -85,18 +86,26 @@ const updateOnly = await page.evaluate(() => {
 });
 console.log(`update alone: median ${updateOnly.toFixed(3)} ms`);
 
-  for (const hidden of [false, true]) {
-    if (hidden) {
-      await page.evaluate(() => {
-        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
-        document.dispatchEvent(new Event('visibilitychange'));
-      });
-    }
-    const before = browserCpuSeconds();
-    await page.waitForTimeout(30_000);
-    const used = browserCpuSeconds() - before;
-    console.log(`CPU over 30 s ${hidden ? 'hidden' : 'visible, idle'}: ${used.toFixed(2)} s (${((used / 30) * 100).toFixed(1)} % of one core)`);
-  }
+// CPU of the browser over 30 s while `page` does what it does on its own.
+async function idleCpu(what, page) {
+  const before = browserCpuSeconds();
+  await page.waitForTimeout(30_000);
+  const used = browserCpuSeconds() - before;
+  console.log(`CPU over 30 s ${what}: ${used.toFixed(2)} s (${((used / 30) * 100).toFixed(1)} % of one core)`);
+}
+
+await idleCpu('visible, idle', page);
+const dozing = await browser.newPage({ viewport: { width: 400, height: 400 } });
+await dozing.goto(`${base}/character-demo.html?model=PinkFox&sleep=2`);
+await dozing.evaluate(() => globalThis.characterStage.ready);
+await page.close();
+await dozing.waitForTimeout(5000); // dozed off, eyes closed
+await idleCpu('visible, dozing', dozing);
+await dozing.evaluate(() => {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+  document.dispatchEvent(new Event('visibilitychange'));
+});
+await idleCpu('hidden', dozing);
 await browser.close();
 
 const files = await (await fetch(`${base}/models/PinkFox/PinkFox.model3.json`)).json();

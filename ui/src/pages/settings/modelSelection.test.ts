@@ -19,12 +19,12 @@ describe('modelSelection', () => {
   });
 
   describe('recordOf', () => {
-    it('stores the whole catalogue entry and its label', () => {
-      expect(recordOf('Haru')).toEqual({ live2d_model_label: 'Haru', selected_model_option: haru });
+    it('stores the whole catalogue entry, its label and the sleep delay', () => {
+      expect(recordOf('Haru', 600)).toEqual({ live2d_model_label: 'Haru', selected_model_option: haru, sleep_delay_seconds: 600 });
     });
 
     it.each([undefined, 'nobody'])('stores an empty label and no option for %j', (value) => {
-      expect(recordOf(value)).toEqual({ live2d_model_label: '', selected_model_option: null });
+      expect(recordOf(value, 0)).toEqual({ live2d_model_label: '', selected_model_option: null, sleep_delay_seconds: 0 });
     });
 
     it.each([
@@ -32,7 +32,12 @@ describe('modelSelection', () => {
       ['click-through on', { click_through: true, start_with_desktop: false }, { click_through: true }],
       ['both on', { click_through: true, start_with_desktop: true }, { click_through: true, start_with_desktop: true }],
     ])('desktop choices, %s', (_name, choices, members) => {
-      expect(recordOf('Haru', choices)).toEqual({ live2d_model_label: 'Haru', selected_model_option: haru, ...members });
+      expect(recordOf('Haru', 300, choices)).toEqual({
+        live2d_model_label: 'Haru',
+        selected_model_option: haru,
+        sleep_delay_seconds: 300,
+        ...members,
+      });
     });
   });
 

@@ -7,6 +7,9 @@ export interface Live2dSettings {
   // Desktop choices; missing in records stored before they existed (read as false).
   click_through?: boolean;
   start_with_desktop?: boolean;
+  // Seconds without a pointer, chat, speech or event before the character dozes; 0: never.
+  // Missing in records stored before it existed (the stage then uses its default).
+  sleep_delay_seconds?: number;
 }
 
 export interface DesktopChoices {
@@ -29,9 +32,13 @@ export function selectedValue(stored: Partial<Live2dSettings> | null): string | 
 
 // The record for a choice of model; desktop choices are written only when on, as the native side
 // writes them, so a record without them stays as it was.
-export function recordOf(value: string | undefined, desktop?: DesktopChoices): Live2dSettings {
+export function recordOf(value: string | undefined, sleepDelaySeconds: number, desktop?: DesktopChoices): Live2dSettings {
   const entry = MODEL_CATALOGUE.find((option) => option.value === value);
-  const record: Live2dSettings = { live2d_model_label: entry?.label ?? '', selected_model_option: entry ? { ...entry } : null };
+  const record: Live2dSettings = {
+    live2d_model_label: entry?.label ?? '',
+    selected_model_option: entry ? { ...entry } : null,
+    sleep_delay_seconds: sleepDelaySeconds,
+  };
   if (desktop?.click_through) record.click_through = true;
   if (desktop?.start_with_desktop) record.start_with_desktop = true;
   return record;

@@ -1,0 +1,96 @@
+// How often the stage draws: at the display's rate only while something moves fast, at a
+// reduced rate for the slow idle movements, a few frames a second while the character dozes, and
+// not at all while nobody can see it. Pure decisions; the frame loop carries them out.
+
+// Milliseconds between frames; 0 is every display frame.
+export const FRAME_INTERVAL_MS = {
+  moving: 0,
+  // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
+  // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
+  // 10; a dozing character breathes at half speed and 2 are enough.
+  idle: 1000 / 10,
+  asleep: 1000 / 2,
+} as const;
+
+// A parameter moving faster than this share of its range per second counts as fast: a blink
+// (the whole range in 0.1 s) does, the breath (about one range in 3 s) does not.
+export const FAST_CHANGE_PER_SECOND = 3;
+
+// A frame whose parameters all moved less than this share of their range since the last drawn
+// picture would not look different, so it is not drawn.
+export const VISIBLE_CHANGE = 0.002;
+
+export const DEFAULT_SLEEP_DELAY_SECONDS = 300;
+
+export interface StageSignals {
+  visible: boolean;
+  // Something the character does on purpose: a motion or expression fade, a drag, a tap reaction,
+  // speech, dozing off or waking.
+  animating: boolean;
+  // The largest change of any parameter since the last update, as a share of its range per second.
+  changePerSecond: number;
+  // Milliseconds since the last pointer over the character, click, chat, speech or event.
+  quietMs: number;
+  // null: never dozes.
+  sleepDelayMs: number | null;
+}
+
+export type StageMode = 'hidden' | 'moving' | 'idle' | 'asleep';
+
+export interface FramePlan {
+  mode: StageMode;
+  asleep: boolean;
+  // null: no frames until the page is shown again.
+  intervalMs: number | null;
+}
+
+export function isAsleep(quietMs: number, sleepDelayMs: number | null): boolean {
+  return sleepDelayMs !== null && quietMs >= sleepDelayMs;
+}
+
+export function planFrames(signals: StageSignals): FramePlan {
+  const asleep = isAsleep(signals.quietMs, signals.sleepDelayMs);
+  if (!signals.visible) return { mode: 'hidden', asleep, intervalMs: null };
+  if (signals.animating || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
+  if (asleep) return { mode: 'asleep', asleep, intervalMs: FRAME_INTERVAL_MS.asleep };
+  return { mode: 'idle', asleep, intervalMs: FRAME_INTERVAL_MS.idle };
+}
+
+export type FrameSignals = Pick<StageSignals, 'visible' | 'animating' | 'changePerSecond'>;
+
+export interface Pacer {
+  // A pointer over the character, a click, a chat, speech or an incoming event at `at` ms.
+  wake(at: number): void;
+  setSleepDelay(ms: number | null): void;
+  plan(at: number, frame: FrameSignals): FramePlan;
+}
+
+// Keeps the time of the last wake signal, so that the quiet time decides when the character dozes.
+export function createPacer(sleepDelay: number | null, startedAt: number): Pacer {
+  let lastWake = startedAt;
+  let delay = sleepDelay;
+  return {
+    wake: (at) => (lastWake = Math.max(lastWake, at)),
+    setSleepDelay: (ms) => (delay = ms),
+    plan: (at, frame) => planFrames({ ...frame, quietMs: at - lastWake, sleepDelayMs: delay }),
+  };
+}
+
+// The stored sleep delay: missing (an older record) means the default, 0 means never.
+export function sleepDelayMs(storedSeconds: number | null | undefined): number | null {
+  const seconds = storedSeconds ?? DEFAULT_SLEEP_DELAY_SECONDS;
+  return seconds > 0 ? seconds * 1000 : null;
+}
+
+// Whether a picture would differ visibly from the last drawn one: the largest change of any value
+// as a share of its range (ranges of zero width never change).
+export function largestChange(previous: ArrayLike<number>, current: ArrayLike<number>, minimums: ArrayLike<number>, maximums: ArrayLike<number>): number {
+  let largest = 0;
+  for (let i = 0; i < current.length; i += 1) {
+    const range = maximums[i]! - minimums[i]!;
+    if (range <= 0) continue;
+    const change = Math.abs(current[i]! - previous[i]!) / range;
+    if (change > largest) largest = change;
+  }
+  return largest;
+}
