@@ -17,6 +17,7 @@ from velkora_service.memory_learning import EXTRACTION_INSTRUCTIONS
 OPENAI_PATH = "/v1/chat/completions"
 OLLAMA_PATH = "/api/chat"
 EMBEDDINGS_PATH = "/v1/embeddings"
+TRANSCRIPTIONS_PATH = "/v1/audio/transcriptions"
 EMBEDDING_MODEL = "fake-embedder"  # any other model name is answered 404
 # The fake embedding: one dimension per topic, 1 when the text touches it.
 EMBEDDING_TOPICS = (("猫", "狗", "宠物", "动物"), ("茶", "咖啡", "饮料"), ("面试", "工作", "同事"))
@@ -35,7 +36,9 @@ class FakeModel:
         self.extractions: list[Received] = []
         self.summaries: list[Received] = []
         self.embeddings: list[Received] = []
+        self.transcriptions: list[Received] = []  # body: the multipart fields, the file as bytes
         self.answer_with()
+        self.transcribe_with()
         self.answer_background_with()
         self._loop = asyncio.new_event_loop()
         self._socket = socket.create_server(("127.0.0.1", 0))
@@ -50,8 +53,12 @@ class FakeModel:
         """What memory extraction and summary requests get (as the reply text), after `delay` s."""
         self.extraction, self.summary, self.background_delay = extraction, summary, delay
 
+    def transcribe_with(self, text: str = "hello there", status: int = 200):
+        """What transcription requests get: {"text": text}, or an error with `status`."""
+        self.transcript, self.transcript_status = text, status
+
     def clear(self) -> None:
-        for requests in (self.received, self.extractions, self.summaries, self.embeddings):
+        for requests in (self.received, self.extractions, self.summaries, self.embeddings, self.transcriptions):
             requests.clear()
 
     def base_url(self, platform: str) -> str:
@@ -80,6 +87,7 @@ class FakeModel:
         app.router.add_post(OPENAI_PATH, self._answer)
         app.router.add_post(OLLAMA_PATH, self._answer)
         app.router.add_post(EMBEDDINGS_PATH, self._embed)
+        app.router.add_post(TRANSCRIPTIONS_PATH, self._transcribe)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
@@ -106,6 +114,15 @@ class FakeModel:
         vectors = [[0.01 + any(word in text for word in topic) for topic in EMBEDDING_TOPICS]
                    for text in received.body["input"]]
         return web.json_response({"data": [{"index": n, "embedding": v} for n, v in enumerate(vectors)]})
+
+    async def _transcribe(self, request: web.Request) -> web.Response:
+        fields = {}
+        async for part in await request.multipart():
+            fields[part.name] = await part.read() if part.filename else await part.text()
+        self.transcriptions.append(Received(request.path, dict(request.headers), fields))
+        if self.transcript_status != 200:
+            return web.json_response({"error": {"message": "recogniser down"}}, status=self.transcript_status)
+        return web.json_response({"text": self.transcript})
 
     @staticmethod
     def _reply(path: str, status: int, text: str) -> web.Response:

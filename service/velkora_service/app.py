@@ -1,4 +1,4 @@
-"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, GET /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, POST /transcribe, GET /ws, behind the local-only guard."""
 import logging
 
 from aiohttp import web
@@ -17,6 +17,8 @@ from .settings import SettingsError, SettingsState
 from .speech import SpeechEngines
 from .speech_player import SpeechPlayer
 from .sqlite_worker import SqliteWorker
+from .transcribe_route import MAX_BODY_BYTES, transcribe_routes
+from .transcriber import Transcriber
 from .voice_input import VoiceInput
 
 log = logging.getLogger("velkora.app")
@@ -40,6 +42,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     chat = ChatService(history, memory, client, hub, speaker)
     hub.on_interrupt = speaker.interrupt
     voice_input = VoiceInput(config.service_dir)
+    transcriber = Transcriber(settings, client, config.llm_timeout_seconds)
 
     async def set_setting(request: web.Request) -> web.Response:
         body = await json_body(request)
@@ -79,10 +82,11 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         await memory.stop()
         await client.close()
 
-    app = web.Application(middlewares=[local_only(config.port)])
+    app = web.Application(middlewares=[local_only(config.port)], client_max_size=MAX_BODY_BYTES)
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))
+    app.router.add_routes(transcribe_routes(transcriber))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)

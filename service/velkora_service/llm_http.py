@@ -87,12 +87,15 @@ def malformed(missing: str, expected: str) -> UpstreamError:
 
 
 async def post_json(
-    session: aiohttp.ClientSession, url: str, body: dict, headers: dict, timeout_seconds: float
+    session: aiohttp.ClientSession, url: str, body: dict | aiohttp.FormData, headers: dict, timeout_seconds: float
 ) -> object:
-    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else."""
+    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else.
+
+    A FormData body goes as multipart (file uploads), anything else as JSON."""
+    payload = {"data": body} if isinstance(body, aiohttp.FormData) else {"json": body}
     try:
         async with session.post(
-            url, json=body, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds)
+            url, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds), **payload
         ) as response:
             raw = await response.read()
             status = response.status

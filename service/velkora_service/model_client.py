@@ -41,6 +41,7 @@ class ModelClient:
             self._session, link.base_url, link.model, link.api_key, messages, timeout_seconds or self.timeout_seconds
         )
 
-    async def post(self, url: str, body: dict, link: ModelLink, timeout_seconds: float) -> object:
-        """Any other JSON request to the model service; raises UpstreamError."""
+    async def post(self, url: str, body: dict | aiohttp.FormData, link, timeout_seconds: float) -> object:
+        """Any other request to the model service (or one with the same way in: `link` gives the
+        headers); raises UpstreamError."""
         return await post_json(self._session, url, body, link.headers(), timeout_seconds)

@@ -35,6 +35,11 @@ class VoiceSettings:
     stt_engine: str
     tts_engine: str
     voice_style: str
+    # Added later: records stored before them load with these defaults.
+    stt_base_url: str = ""  # "" means the AI settings' address when that is OpenAI-compatible
+    stt_api_key: str = field(default="", repr=False)
+    stt_model: str = ""
+    stt_language: str = ""
 
     @property
     def speaks(self) -> bool:
@@ -133,12 +138,23 @@ def _record(record_type, readers: dict[str, Callable]) -> Callable:
         members = _object(value, where)
         fields = {}
         for name, reader in readers.items():
+            if isinstance(reader, _Defaulted):
+                if members.get(name) is not None:
+                    fields[name] = reader.reader(members[name], f"{where} 的字段 {name}")
+                continue
             if name not in members and not isinstance(reader, _Optional):
                 raise SettingsError(f"{where} 缺少字段 {name}")
             fields[name] = reader(members.get(name), f"{where} 的字段 {name}")
         return record_type(**fields)
 
     return read
+
+
+class _Defaulted:
+    """A field that may be missing or null: then the record type's own default applies."""
+
+    def __init__(self, reader: Callable):
+        self.reader = reader
 
 
 class _Optional:
@@ -166,6 +182,10 @@ _RECORD_READERS: dict[str, Callable] = {
             "stt_engine": _one_of(STT_ENGINES),
             "tts_engine": _one_of(TTS_ENGINES),
             "voice_style": _text,
+            "stt_base_url": _Defaulted(_text),
+            "stt_api_key": _Defaulted(_text),
+            "stt_model": _Defaulted(_text),
+            "stt_language": _Defaulted(_text),
         },
     ),
     "live2d_settings": _record(
@@ -207,3 +227,7 @@ class SettingsState:
     @property
     def voice(self) -> VoiceSettings:
         return self._records.get("voice_settings", VOICE_OFF)
+
+    @property
+    def ai(self) -> AISettings | None:
+        return self._records.get("ai_settings")
