@@ -4,6 +4,7 @@ import asyncio
 import errno
 import json
 import socket
+from contextlib import asynccontextmanager
 
 import aiohttp
 from yarl import URL
@@ -86,19 +87,17 @@ def malformed(missing: str, expected: str) -> UpstreamError:
     )
 
 
-async def post_json(
-    session: aiohttp.ClientSession, url: str, body: dict | aiohttp.FormData, headers: dict, timeout_seconds: float
-) -> object:
-    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else.
-
-    A FormData body goes as multipart (file uploads), anything else as JSON."""
-    payload = {"data": body} if isinstance(body, aiohttp.FormData) else {"json": body}
+@asynccontextmanager
+async def upstream(session: aiohttp.ClientSession, url: str, headers: dict, timeout_seconds: float, **payload):
+    """The 2xx response to a POST (`payload`: json= or data=), read inside the block; any failure, while
+    connecting or while reading, raises UpstreamError."""
     try:
         async with session.post(
             url, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds), **payload
         ) as response:
-            raw = await response.read()
-            status = response.status
+            if not 200 <= response.status < 300:
+                raise UpstreamError(BAD_GATEWAY, status_message(response.status, await response.read()))
+            yield response
     except asyncio.TimeoutError:  # also covers aiohttp's own ServerTimeoutError
         raise UpstreamError(
             GATEWAY_TIMEOUT, f"AI 服务超时：{timeout_seconds:g} 秒内没有回答，请稍后再试或换一个更快的模型"
@@ -113,11 +112,24 @@ async def post_json(
         raise UpstreamError(
             BAD_GATEWAY, f"与 AI 服务的连接中断（{type(error).__name__}），请稍后再试"
         ) from None
-    if not 200 <= status < 300:
-        raise UpstreamError(BAD_GATEWAY, status_message(status, raw))
+
+
+def parse_json(raw: bytes) -> object:
     try:
         return json.loads(raw)
     except ValueError:
         raise UpstreamError(
             BAD_GATEWAY, "AI 服务的回答不是 JSON：请确认服务地址指向 AI 接口，而不是网页"
         ) from None
+
+
+async def post_json(
+    session: aiohttp.ClientSession, url: str, body: dict | aiohttp.FormData, headers: dict, timeout_seconds: float
+) -> object:
+    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else.
+
+    A FormData body goes as multipart (file uploads), anything else as JSON."""
+    payload = {"data": body} if isinstance(body, aiohttp.FormData) else {"json": body}
+    async with upstream(session, url, headers, timeout_seconds, **payload) as response:
+        raw = await response.read()
+    return parse_json(raw)
