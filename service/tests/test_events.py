@@ -41,10 +41,10 @@ async def post(service, path: str, body: dict) -> int:
     return status
 
 
-async def next_event(socket, moods: bool = False) -> dict:
+async def next_event(socket, moods: bool = False, seconds: float = 20) -> dict:
     """The next event; mood events are passed over unless `moods`."""
     while True:
-        message = await socket.receive(timeout=20)
+        message = await socket.receive(timeout=seconds)
         assert message.type == aiohttp.WSMsgType.TEXT, message
         event = json.loads(message.data)
         if moods or event["type"] != "mood":

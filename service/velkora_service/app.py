@@ -9,6 +9,7 @@ from .config import FOLD_BATCH, HISTORY_WINDOW, ServiceConfig
 from .events import EventHub
 from .guard import local_only
 from .history_store import HistoryStore
+from .listener import Listener
 from .http_json import json_answer, json_body
 from .memory_routes import memory_routes
 from .memory_store import MemoryStore
@@ -41,8 +42,10 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     memory = CompanionMemory(memories, history, client)
     chat = ChatService(history, memory, client, hub, speaker)
     hub.on_interrupt = speaker.interrupt
-    voice_input = VoiceInput(config.service_dir)
+    voice_input = VoiceInput()
     transcriber = Transcriber(settings, client, config.llm_timeout_seconds)
+    listener = Listener(settings, transcriber, chat, hub, speaker)
+    hub.on_push_to_talk = listener.push_to_talk
 
     async def set_setting(request: web.Request) -> web.Response:
         body = await json_body(request)
@@ -59,7 +62,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         notes = [f"已应用 {key}"]
         if key == "voice_settings":
             notes.append(engines.describe(record.tts_engine) if record.enable_voice else "语音已关闭")
-            notes.append(voice_input.check(record))
+            notes.append(voice_input.check(record) or listener.apply(record))
         return _result(True, "；".join(note for note in notes if note))
 
     async def chat_reply(request: web.Request) -> web.Response:
@@ -73,11 +76,13 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         await client.start()
         memory.start()
         speaker.start()
+        listener.start()
 
     async def on_shutdown(_app: web.Application) -> None:
         await hub.close_all()
 
     async def on_cleanup(_app: web.Application) -> None:
+        await listener.stop()
         await speaker.stop()
         await memory.stop()
         await client.close()

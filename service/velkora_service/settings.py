@@ -11,7 +11,9 @@ from typing import Callable
 log = logging.getLogger("velkora.settings")
 
 TTS_ENGINES = ("", "edge_tts", "espeak-ng")  # "" means no speech
-STT_ENGINES = ("", "vosk-model-small-cn-0.22")  # "" means no voice input
+# "" means no voice input; "endpoint" recognises through a transcription endpoint, offline when it fails.
+STT_ENGINES = ("", "endpoint", "pocketsphinx", "vosk-model-small-cn-0.22")
+LISTEN_MODES = ("push_to_talk", "hands_free")
 
 
 class SettingsError(ValueError):
@@ -40,6 +42,10 @@ class VoiceSettings:
     stt_api_key: str = field(default="", repr=False)
     stt_model: str = ""
     stt_language: str = ""
+    listen_mode: str = "push_to_talk"
+    barge_in: bool = False  # off: without headphones the character would hear itself
+    input_device: str = ""  # "" means the default
+    silence_ms: int = 600  # this much silence ends an utterance
 
     @property
     def speaks(self) -> bool:
@@ -115,6 +121,12 @@ def _port(value, where: str) -> int:
     return value
 
 
+def _milliseconds(value, where: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int) or not 100 <= value <= 5000:
+        raise SettingsError(f"{where} 应为 100 到 5000 的整数（毫秒）")
+    return value
+
+
 def _one_of(choices: tuple[str, ...]) -> Callable:
     def read(value, where: str) -> str:
         if _text(value, where) not in choices:
@@ -186,6 +198,10 @@ _RECORD_READERS: dict[str, Callable] = {
             "stt_api_key": _Defaulted(_text),
             "stt_model": _Defaulted(_text),
             "stt_language": _Defaulted(_text),
+            "listen_mode": _Defaulted(_one_of(LISTEN_MODES)),
+            "barge_in": _Defaulted(_flag),
+            "input_device": _Defaulted(_text),
+            "silence_ms": _Defaulted(_milliseconds),
         },
     ),
     "live2d_settings": _record(

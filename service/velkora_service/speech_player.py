@@ -62,6 +62,10 @@ class SpeechPlayer:
             self._worker.cancel()
             await asyncio.gather(self._worker, return_exceptions=True)
 
+    @property
+    def speaking(self) -> bool:
+        return self._speaking is not None and not self._speaking.done()
+
     def open_reply(self) -> SpokenReply:
         """A reply to add sentences to as they come, queued when the voice settings ask for speech."""
         reply = SpokenReply()

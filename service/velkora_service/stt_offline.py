@@ -38,11 +38,23 @@ class OfflineRecognizer:
         config.set_string("-logfn", "/dev/null")
         return Decoder(config)
 
+    def load(self) -> None:
+        """Loads the decoder now, when it can be; a failure is reported when recognising."""
+        try:
+            with self._lock:
+                self._loaded()
+        except OfflineUnavailable:
+            pass
+
+    def _loaded(self):
+        if self._decoder is None:
+            self._decoder = self._load()
+        return self._decoder
+
     def recognise(self, pcm: bytes) -> str:
         """The words heard in 16 kHz mono 16-bit `pcm`; raises OfflineUnavailable."""
         with self._lock:
-            if self._decoder is None:
-                self._decoder = self._load()
+            self._loaded()
             self._decoder.start_utt()
             self._decoder.process_raw(pcm, False, True)
             self._decoder.end_utt()

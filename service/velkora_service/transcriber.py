@@ -40,6 +40,8 @@ class Transcript:
 
 def endpoint_link(settings: SettingsState) -> TranscriptionLink | None:
     voice, ai = settings.voice, settings.ai
+    if voice.stt_engine == OFFLINE_ENGINE:
+        return None
     model = voice.stt_model or DEFAULT_MODEL
     if voice.stt_base_url:
         return TranscriptionLink(voice.stt_base_url, model, voice.stt_api_key, voice.stt_language)
@@ -55,6 +57,11 @@ class Transcriber:
         self._timeout_seconds = timeout_seconds
         self._offline = OfflineRecognizer()
         self._engine_said = ""
+
+    def prepare(self) -> None:
+        """Loads the offline recogniser in the background, so the first utterance is not kept waiting."""
+        if endpoint_link(self._settings) is None:
+            asyncio.get_running_loop().run_in_executor(None, self._offline.load)
 
     async def transcribe(self, speech: Speech) -> Transcript:
         """What was said; raises TranscriptionError when no engine could recognise it."""
