@@ -1,6 +1,8 @@
 """Listening: the voice-activity detector on made-up levels, and the whole loop on a real audio stack
 (a PulseAudio server of the test's own, espeak-ng speech played into it)."""
 import asyncio
+import json
+import os
 import shutil
 import subprocess
 import time
@@ -126,6 +128,32 @@ def test_push_to_talk_hears_what_is_said_while_held(pulse, start_service, fake_m
 
     asyncio.run(scenario())
     assert service.log().count("Heard ") == 1
+
+
+@needs_espeak
+@needs_pulse
+def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, start_service, tmp_path):
+    spoken = spoken_wav(tmp_path)
+    service = start_service(**pulse.env)
+    assert service.post("/set_setting", voice_settings(stt_engine="pocketsphinx", tts_engine=""))[0] == 200
+    status, text = service.request("GET", "/voice/devices")
+    assert status == 200 and json.loads(text)["problem"] is None and "pulse" in json.loads(text)["devices"]
+    assert json.loads(service.request("GET", "/voice/level")[1]) == {"level": 0, "problem": None}  # silence
+    playing = subprocess.Popen(["paplay", "-d", "spk", str(spoken)], env={**os.environ, **pulse.env})
+    try:
+        status, text = service.request("POST", "/voice/test", {})
+    finally:
+        playing.wait(30)
+    answer = json.loads(text)
+    assert status == 200 and answer["problem"] is None and answer["engine"] == "pocketsphinx", answer
+    # Where the 3 s window falls in the sentence depends on how fast the device opens: words, not which.
+    assert answer["seconds"] == pytest.approx(3.0, abs=0.01) and answer["text"], answer
+
+
+def test_panel_says_plainly_when_there_is_no_microphone(shared_service):
+    for method, path in (("GET", "/voice/level"), ("POST", "/voice/test")):
+        status, text = shared_service.request(method, path, {})
+        assert status == 200 and json.loads(text)["problem"], text
 
 
 def wait_for_log(service, line: str, seconds: float = 30) -> None:

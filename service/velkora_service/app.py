@@ -1,4 +1,5 @@
-"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, POST /transcribe, GET /ws, behind the local-only guard."""
+"""The HTTP and WebSocket routes: POST /set_setting, POST /chat, /memories, POST /transcribe, /voice,
+GET /ws, all behind the local-only guard."""
 import logging
 
 from aiohttp import web
@@ -21,6 +22,7 @@ from .sqlite_worker import SqliteWorker
 from .transcribe_route import MAX_BODY_BYTES, transcribe_routes
 from .transcriber import Transcriber
 from .voice_input import VoiceInput
+from .voice_routes import voice_routes
 
 log = logging.getLogger("velkora.app")
 
@@ -92,6 +94,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))
     app.router.add_routes(transcribe_routes(transcriber))
+    app.router.add_routes(voice_routes(settings, transcriber))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)

@@ -2,6 +2,7 @@
 its own and handed to a callback. Failures are values: start() says why it could not open."""
 import logging
 import threading
+import time
 from collections.abc import Callable
 from importlib.util import find_spec
 
@@ -29,6 +30,23 @@ def input_devices() -> tuple[list[str], str | None]:
     finally:
         audio.terminate()
     return [info["name"] for info in infos if info.get("maxInputChannels", 0) > 0], None
+
+
+def record(device_name: str, seconds: float) -> tuple[bytes, str | None]:
+    """`seconds` of 16 kHz mono audio from the device (blocking: call it from an executor), or why not."""
+    frames: list[bytes] = []
+    capture = MicCapture(device_name, frames.append)
+    reason = capture.start()
+    if reason:
+        return b"", reason
+    try:
+        wanted = int(seconds * RATE * 2)
+        deadline = time.monotonic() + seconds + 2
+        while sum(map(len, frames)) < wanted and time.monotonic() < deadline:
+            time.sleep(0.02)
+    finally:
+        capture.stop()
+    return b"".join(frames)[:wanted], None
 
 
 class MicCapture:
