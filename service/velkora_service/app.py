@@ -15,7 +15,7 @@ from .http_json import json_answer, json_body
 from .memory_routes import memory_routes
 from .memory_store import MemoryStore
 from .model_client import ModelClient
-from .settings import SettingsError, SettingsState
+from .settings import VOICE_OFF, SettingsError, SettingsState
 from .speech import SpeechEngines
 from .speech_player import SpeechPlayer
 from .sqlite_worker import SqliteWorker
@@ -64,7 +64,9 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         notes = [f"已应用 {key}"]
         if key == "voice_settings":
             notes.append(engines.describe(record.tts_engine) if record.enable_voice else "语音已关闭")
-            notes.append(voice_input.check(record) or listener.apply(record))
+            missing = voice_input.check(record)
+            cannot_listen = listener.apply(VOICE_OFF if missing else record)
+            notes.append(missing or cannot_listen)
         return _result(True, "；".join(note for note in notes if note))
 
     async def chat_reply(request: web.Request) -> web.Response:
