@@ -1,12 +1,17 @@
 """A fake language-model service speaking both OpenAI's and Ollama's chat APIs, on 127.0.0.1 with an
 ephemeral port, run on a thread of its own so tests can drive the real service synchronously.
 
+Chat requests asking for a stream get the reply in pieces of CHUNK_CHARS characters (server-sent
+events for OpenAI, one JSON object a line for Ollama), the first after `delay` and then
+`pieces_per_second` of them (all at once when 0).
+
 The service's background requests (memory extraction, summaries) are told apart by their
 instructions, kept in lists of their own and answered with what the test prepared for them."""
 import asyncio
 import json
 import socket
 import threading
+import time
 from dataclasses import dataclass
 
 from aiohttp import web
@@ -17,6 +22,8 @@ from velkora_service.memory_learning import EXTRACTION_INSTRUCTIONS
 OPENAI_PATH = "/v1/chat/completions"
 OLLAMA_PATH = "/api/chat"
 EMBEDDINGS_PATH = "/v1/embeddings"
+TRANSCRIPTIONS_PATH = "/v1/audio/transcriptions"
+CHUNK_CHARS = 3  # splits mood tags across pieces, as real models do
 EMBEDDING_MODEL = "fake-embedder"  # any other model name is answered 404
 # The fake embedding: one dimension per topic, 1 when the text touches it.
 EMBEDDING_TOPICS = (("猫", "狗", "宠物", "动物"), ("茶", "咖啡", "饮料"), ("面试", "工作", "同事"))
@@ -30,6 +37,7 @@ class Received:
     path: str
     headers: dict
     body: object
+    finished_at: float | None = None  # time.monotonic() once the whole answer was written
 
 
 class FakeModel:
@@ -38,23 +46,31 @@ class FakeModel:
         self.extractions: list[Received] = []
         self.summaries: list[Received] = []
         self.embeddings: list[Received] = []
+        self.transcriptions: list[Received] = []  # body: the multipart fields, the file as bytes
         self.answer_with()
+        self.transcribe_with()
         self.answer_background_with()
         self._loop = asyncio.new_event_loop()
         self._socket = socket.create_server(("127.0.0.1", 0))
         self.port = self._socket.getsockname()[1]
         self._thread = threading.Thread(target=self._loop.run_forever, daemon=True)
 
-    def answer_with(self, reply: str = "好的。", status: int = 200, body: bytes | None = None, delay: float = 0.0):
+    def answer_with(self, reply: str = "好的。", status: int = 200, body: bytes | None = None, delay: float = 0.0,
+                    pieces_per_second: float = 0):
         """What the next requests get: `reply` in the platform's format, or exactly `body`, after `delay` s."""
         self.reply, self.status, self.body, self.delay = reply, status, body, delay
+        self.pieces_per_second = pieces_per_second
 
     def answer_background_with(self, extraction: str = '{"items": []}', summary: str = "摘要。", delay: float = 0.0):
         """What memory extraction and summary requests get (as the reply text), after `delay` s."""
         self.extraction, self.summary, self.background_delay = extraction, summary, delay
 
+    def transcribe_with(self, text: str = "hello there", status: int = 200):
+        """What transcription requests get: {"text": text}, or an error with `status`."""
+        self.transcript, self.transcript_status = text, status
+
     def clear(self) -> None:
-        for requests in (self.received, self.extractions, self.summaries, self.embeddings):
+        for requests in (self.received, self.extractions, self.summaries, self.embeddings, self.transcriptions):
             requests.clear()
 
     def base_url(self, platform: str) -> str:
@@ -85,6 +101,7 @@ class FakeModel:
         app.router.add_post(EMBEDDINGS_PATH, self._embed)
         app.router.add_get(OPENAI_MODELS_PATH, self._list)
         app.router.add_get(OLLAMA_MODELS_PATH, self._list)
+        app.router.add_post(TRANSCRIPTIONS_PATH, self._transcribe)
         self._runner = web.AppRunner(app, access_log=None)
         await self._runner.setup()
         await web.SockSite(self._runner, self._socket, shutdown_timeout=0.2).start()
@@ -101,7 +118,31 @@ class FakeModel:
         await asyncio.sleep(self.delay)
         if self.body is not None:
             return web.Response(status=self.status, body=self.body, content_type="application/json")
+        if received.body.get("stream") is True and self.status == 200:
+            return await self._stream(request, received)
+        received.finished_at = time.monotonic()
         return self._reply(request.path, self.status, self.reply)
+
+    async def _stream(self, request: web.Request, received: Received) -> web.StreamResponse:
+        openai = request.path == OPENAI_PATH
+        response = web.StreamResponse(headers={
+            "Content-Type": "text/event-stream" if openai else "application/x-ndjson"})
+        await response.prepare(request)
+        pieces = [self.reply[i:i + CHUNK_CHARS] for i in range(0, len(self.reply), CHUNK_CHARS)]
+        for n, piece in enumerate(pieces):
+            if n and self.pieces_per_second:
+                await asyncio.sleep(1 / self.pieces_per_second)
+            if openai:
+                event = {"choices": [{"index": 0, "delta": {"content": piece}}]}
+                await response.write(f"data: {json.dumps(event)}\n\n".encode())
+            else:
+                event = {"message": {"role": "assistant", "content": piece}, "done": False}
+                await response.write(f"{json.dumps(event)}\n".encode())
+        last = b'{"message":{"role":"assistant","content":""},"done":true}\n'
+        await response.write(b"data: [DONE]\n\n" if openai else last)
+        received.finished_at = time.monotonic()
+        await response.write_eof()
+        return response
 
     async def _embed(self, request: web.Request) -> web.Response:
         received = Received(request.path, dict(request.headers), await request.json())
@@ -111,6 +152,15 @@ class FakeModel:
         vectors = [[0.01 + any(word in text for word in topic) for topic in EMBEDDING_TOPICS]
                    for text in received.body["input"]]
         return web.json_response({"data": [{"index": n, "embedding": v} for n, v in enumerate(vectors)]})
+
+    async def _transcribe(self, request: web.Request) -> web.Response:
+        fields = {}
+        async for part in await request.multipart():
+            fields[part.name] = await part.read() if part.filename else await part.text()
+        self.transcriptions.append(Received(request.path, dict(request.headers), fields))
+        if self.transcript_status != 200:
+            return web.json_response({"error": {"message": "recogniser down"}}, status=self.transcript_status)
+        return web.json_response({"text": self.transcript})
 
     @staticmethod
     def _reply(path: str, status: int, text: str) -> web.Response:

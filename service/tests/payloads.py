@@ -24,3 +24,10 @@ def voice_settings(**overrides) -> dict:
     record = {"enable_voice": True, "wake_word": "你好", "sleep_word": "再见", "stt_engine": "",
               "tts_engine": "edge_tts", "voice_style": ""}
     return {"key": "voice_settings", "value": json.dumps({**record, **overrides})}
+
+
+def ai_settings(model: FakeModel, platform: str = "openai", **overrides: str) -> dict:
+    """A /set_setting body with the AI settings the core pushes, pointing at the fake model."""
+    record = {"platform": platform, "model": "fake-model", "base_url": model.base_url(platform), "api_key": API_KEY,
+              "system_prompt": SYSTEM_PROMPT}
+    return {"key": "ai_settings", "value": json.dumps({**record, **overrides})}

@@ -46,11 +46,9 @@ def test_sends_system_prompt_history_and_message_in_the_platform_format(start_se
     assert first.path == second.path == (OPENAI_PATH if platform == "openai" else OLLAMA_PATH)
     assert second.body["model"] == "fake-model"
     assert conversation(second.body) == [user("你好"), assistant("你好呀！"), user("你叫什么？")]
+    assert second.body["stream"] is True
     if platform == "openai":
         assert second.headers["Authorization"] == f"Bearer {API_KEY}"
-        assert "stream" not in second.body
-    else:
-        assert second.body["stream"] is False
 
 
 def exchanges(n: int) -> list[dict]:

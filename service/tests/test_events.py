@@ -41,10 +41,10 @@ async def post(service, path: str, body: dict) -> int:
     return status
 
 
-async def next_event(socket, moods: bool = False) -> dict:
+async def next_event(socket, moods: bool = False, seconds: float = 20) -> dict:
     """The next event; mood events are passed over unless `moods`."""
     while True:
-        message = await socket.receive(timeout=20)
+        message = await socket.receive(timeout=seconds)
         assert message.type == aiohttp.WSMsgType.TEXT, message
         event = json.loads(message.data)
         if moods or event["type"] != "mood":
@@ -200,3 +200,26 @@ def test_an_interrupt_drops_the_rest_of_the_reply_and_the_next_one_speaks(start_
 
     asyncio.run(scenario())
     assert "Interrupted: 1 reply(s) no longer spoken" in service.log()
+
+
+@needs_offline_voice
+@pytest.mark.parametrize("platform", ["openai", "ollama"])
+def test_the_first_clip_is_sent_while_the_model_is_still_writing(start_service, fake_model, platform):
+    service = start_service()
+    assert service.post("/set_setting", voice_settings(tts_engine="espeak-ng"))[0] == 200
+    reply = "[happy]你好！今天天气不错。[thinking]我们出去走走吧？好不好呢？"
+    fake_model.answer_with(reply=reply, delay=0.2, pieces_per_second=4)  # about 6 s of writing
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            chat = asyncio.create_task(post(service, "/chat", chat_body(fake_model, platform)))
+            events = []
+            while (event := await next_event(socket, moods=True))["type"] != "tts_audio":
+                events.append(event)
+            assert fake_model.received[-1].finished_at is None, "the first clip came after the whole answer"
+            assert (event["text"], event["data"]) == ("你好！", {"reply": 1, "mood": "happy", "last": False})
+            assert events[:2] == [{"type": "mood", "name": "happy", "text": "你好！"},
+                                  {"type": "assistant_chunk", "text": "你好！"}]
+            assert await chat == 200
+
+    asyncio.run(scenario())

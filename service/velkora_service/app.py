@@ -1,4 +1,5 @@
-"""The HTTP and WebSocket routes (/set_setting, /chat, /memories, /ai/*, /voice/*, /ws), behind the local-only guard."""
+"""The HTTP and WebSocket routes (/set_setting, /chat, /memories, /ai/*, /voice/*, /transcribe, /ws),
+behind the local-only guard."""
 import logging
 
 import aiohttp
@@ -11,15 +12,19 @@ from .config import FOLD_BATCH, HISTORY_WINDOW, ServiceConfig
 from .events import EventHub
 from .guard import local_only
 from .history_store import HistoryStore
+from .listener import Listener
 from .http_json import json_answer, json_body
 from .memory_routes import memory_routes
 from .memory_store import MemoryStore
 from .model_client import ModelClient
-from .settings import SettingsError, SettingsState
+from .settings import VOICE_OFF, SettingsError, SettingsState
 from .speech import SpeechEngines
 from .speech_player import SpeechPlayer
 from .sqlite_worker import SqliteWorker
+from .transcribe_route import MAX_BODY_BYTES, transcribe_routes
+from .transcriber import Transcriber
 from .voice_input import VoiceInput
+from .voice_routes import voice_routes
 
 log = logging.getLogger("velkora.app")
 
@@ -41,7 +46,10 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     memory = CompanionMemory(memories, history, client)
     chat = ChatService(history, memory, client, hub, speaker)
     hub.on_interrupt = speaker.interrupt
-    voice_input = VoiceInput(config.service_dir)
+    voice_input = VoiceInput()
+    transcriber = Transcriber(settings, client, config.llm_timeout_seconds)
+    listener = Listener(settings, transcriber, chat, hub, speaker)
+    hub.on_push_to_talk = listener.push_to_talk
 
     async def set_setting(request: web.Request) -> web.Response:
         body = await json_body(request)
@@ -58,7 +66,9 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         notes = [f"已应用 {key}"]
         if key == "voice_settings":
             notes.append(engines.describe(record.tts_engine) if record.enable_voice else "语音已关闭")
-            notes.append(voice_input.check(record))
+            missing = voice_input.check(record)
+            cannot_listen = listener.apply(VOICE_OFF if missing else record)
+            notes.append(missing or cannot_listen)
         return _result(True, "；".join(note for note in notes if note))
 
     async def chat_reply(request: web.Request) -> web.Response:
@@ -101,16 +111,18 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
         await client.start()
         memory.start()
         speaker.start()
+        listener.start()
 
     async def on_shutdown(_app: web.Application) -> None:
         await hub.close_all()
 
     async def on_cleanup(_app: web.Application) -> None:
+        await listener.stop()
         await speaker.stop()
         await memory.stop()
         await client.close()
 
-    app = web.Application(middlewares=[local_only(config.port, config.token)])
+    app = web.Application(middlewares=[local_only(config.port, config.token)], client_max_size=MAX_BODY_BYTES)
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))
@@ -118,6 +130,8 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     app.router.add_post("/ai/test", ai_test)
     app.router.add_post("/voice/check", lambda request: voice(request, voice_check.check))
     app.router.add_post("/voice/preview", lambda request: voice(request, voice_check.preview))
+    app.router.add_routes(transcribe_routes(transcriber))
+    app.router.add_routes(voice_routes(settings, transcriber))
     app.router.add_get("/ws", hub.handle)
     app.on_startup.append(on_startup)
     app.on_shutdown.append(on_shutdown)

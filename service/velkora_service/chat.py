@@ -1,6 +1,7 @@
 """A typed message in, the companion's reply out: adds what is remembered (memory items, a summary
-of older talk, the recent turns), asks the chosen model service, remembers the exchange, pushes the
-reply to the pages as text and speech, and leaves learning from it to the background."""
+of older talk, the recent turns), asks the chosen model service for a streamed answer, pushes each
+sentence to the pages and to speech as soon as it is complete, remembers the exchange, and leaves
+learning from it to the background."""
 import logging
 import sqlite3
 import time
@@ -14,8 +15,9 @@ from .history_store import HistoryStore
 from .llm_http import UpstreamError
 from .model_client import PLATFORMS, ModelClient, ModelLink
 from .moods import PROMPT as MOOD_PROMPT
-from .moods import MoodedReply, read_moods
-from .speech_player import SpeechPlayer
+from .moods import MoodStream, Sentence, read_moods
+from .sentence_cutter import SentenceCutter
+from .speech_player import SpeechPlayer, SpokenReply
 
 log = logging.getLogger("velkora.chat")
 
@@ -104,14 +106,16 @@ class ChatService:
         except sqlite3.Error as error:
             raise ChatError(500, f"聊天记录无法读取（{self._history.path.name}）：{error}") from None
         messages = build_messages(system_prompt, conversation.messages, request.message)
+        speech = self._speaker.open_reply()
         try:
-            reply = await self._client.complete(link, messages)
+            raw = await self._stream(link, messages, speech)
         except UpstreamError as error:
             text = without_secret(error.text, link.api_key)
             log.warning("Chat via %s (%s) failed with %d: %s", link.platform, link.model, error.status, text)
             raise ChatError(error.status, text) from None
-        mooded = read_moods(reply)
-        reply = mooded.text
+        finally:
+            speech.close()
+        reply = read_moods(raw).text
         if not reply:
             raise ChatError(502, "AI 服务返回了空的回答，请重试或换一个模型")
         log.info(
@@ -126,12 +130,22 @@ class ChatService:
             log.error("Could not remember this exchange in %s: %s", self._history.path, error)
         else:
             self._memory.after_exchange(link, request.message, reply)
-        self._publish(mooded)
+        self._hub.broadcast({"type": "assistant_text", "text": reply})
         return reply
 
-    def _publish(self, reply: MoodedReply) -> None:
-        for sentence in reply.sentences:
+    async def _stream(self, link: ModelLink, messages: list[dict], speech: SpokenReply) -> str:
+        """The raw reply (mood tags included), each sentence published as soon as it is complete."""
+        cutter, moods, raw = SentenceCutter(), MoodStream(), []
+        async for piece in self._client.stream(link, messages):
+            raw.append(piece)
+            for sentence in cutter.feed(piece):
+                self._publish(moods.read(sentence), speech)
+        for sentence in cutter.finish():
+            self._publish(moods.read(sentence), speech)
+        return "".join(raw)
+
+    def _publish(self, sentences: tuple[Sentence, ...], speech: SpokenReply) -> None:
+        for sentence in sentences:
             self._hub.broadcast({"type": "mood", "name": sentence.mood, "text": sentence.text})
             self._hub.broadcast({"type": "assistant_chunk", "text": sentence.text})
-        self._hub.broadcast({"type": "assistant_text", "text": reply.text})
-        self._speaker.speak(list(reply.sentences))
+        speech.add(sentences)

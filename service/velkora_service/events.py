@@ -24,6 +24,7 @@ class EventHub:
         self._sockets: set[web.WebSocketResponse] = set()
         self._tts_done = asyncio.Event()
         self.on_interrupt: Callable[[], None] = lambda: None  # the page asked to stop speaking
+        self.on_push_to_talk: Callable[[bool], None] = lambda held: None  # listen_start / listen_stop
 
     @property
     def client_count(self) -> int:
@@ -91,5 +92,7 @@ class EventHub:
             self._tts_done.set()
         elif kind == "interrupt":
             self.on_interrupt()
+        elif kind in ("listen_start", "listen_stop"):
+            self.on_push_to_talk(kind == "listen_start")
         else:
             log.debug("Ignored a WebSocket message of type %r", kind)

@@ -4,6 +4,7 @@ import asyncio
 import errno
 import json
 import socket
+from contextlib import asynccontextmanager
 
 import aiohttp
 from yarl import URL
@@ -103,24 +104,21 @@ def malformed(missing: str, expected: str) -> UpstreamError:
     )
 
 
-async def post_json(
-    session: aiohttp.ClientSession, url: str, body: dict, headers: dict, timeout_seconds: float
-) -> object:
-    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else."""
-    return await request_json(session, "POST", url, body, headers, timeout_seconds)
-
-
-async def request_json(
-    session: aiohttp.ClientSession, method: str, url: str, body: dict | None, headers: dict, timeout_seconds: float
-) -> object:
-    """The parsed JSON answer of a 2xx reply to `method` (with `body` as JSON when given); raises
-    UpstreamError for anything else."""
+@asynccontextmanager
+async def upstream(
+    session: aiohttp.ClientSession, url: str, headers: dict, timeout_seconds: float, method: str = "POST", **payload
+):
+    """The 2xx response to `method` (`payload`: json= or data=), read inside the block; any failure,
+    while connecting or while reading, raises UpstreamError."""
     try:
         async with session.request(
-            method, url, json=body, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds)
+            method, url, headers=headers, timeout=aiohttp.ClientTimeout(total=timeout_seconds), **payload
         ) as response:
-            raw = await response.read()
-            status = response.status
+            if not 200 <= response.status < 300:
+                raw = await response.read()
+                status = response.status
+                raise UpstreamError(BAD_GATEWAY, status_message(status, raw), status_kind(status, raw))
+            yield response
     except asyncio.TimeoutError:  # also covers aiohttp's own ServerTimeoutError
         raise UpstreamError(
             GATEWAY_TIMEOUT, f"AI 服务超时：{timeout_seconds:g} 秒内没有回答，请稍后再试或换一个更快的模型", "timeout"
@@ -135,11 +133,34 @@ async def request_json(
         raise UpstreamError(
             BAD_GATEWAY, f"与 AI 服务的连接中断（{type(error).__name__}），请稍后再试", "unreachable"
         ) from None
-    if not 200 <= status < 300:
-        raise UpstreamError(BAD_GATEWAY, status_message(status, raw), status_kind(status, raw))
+
+
+def parse_json(raw: bytes) -> object:
     try:
         return json.loads(raw)
     except ValueError:
         raise UpstreamError(
             BAD_GATEWAY, "AI 服务的回答不是 JSON：请确认服务地址指向 AI 接口，而不是网页", "bad_answer"
         ) from None
+
+
+async def post_json(
+    session: aiohttp.ClientSession, url: str, body: dict | aiohttp.FormData, headers: dict, timeout_seconds: float
+) -> object:
+    """The parsed JSON answer of a 2xx reply; raises UpstreamError for anything else.
+
+    A FormData body goes as multipart (file uploads), anything else as JSON."""
+    payload = {"data": body} if isinstance(body, aiohttp.FormData) else {"json": body}
+    async with upstream(session, url, headers, timeout_seconds, **payload) as response:
+        raw = await response.read()
+    return parse_json(raw)
+
+
+async def request_json(
+    session: aiohttp.ClientSession, method: str, url: str, body: dict | None, headers: dict, timeout_seconds: float
+) -> object:
+    """The parsed JSON answer of a 2xx reply to `method` (with `body` as JSON when given); raises
+    UpstreamError for anything else."""
+    async with upstream(session, url, headers, timeout_seconds, method=method, json=body) as response:
+        raw = await response.read()
+    return parse_json(raw)

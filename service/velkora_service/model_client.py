@@ -1,10 +1,11 @@
 """The one HTTP client session for the chosen model service, and the link (platform, address, model,
 key) that every request to it carries: chat replies, memory extraction, summaries, embeddings."""
+from collections.abc import AsyncIterator
 from dataclasses import dataclass, field
 
 import aiohttp
 
-from . import llm_ollama, llm_openai
+from . import llm_ollama, llm_openai, llm_stream
 from .llm_http import post_json
 
 PLATFORMS = {"openai": llm_openai.complete, "ollama": llm_ollama.complete}
@@ -41,6 +42,13 @@ class ModelClient:
             self._session, link.base_url, link.model, link.api_key, messages, timeout_seconds or self.timeout_seconds
         )
 
-    async def post(self, url: str, body: dict, link: ModelLink, timeout_seconds: float) -> object:
-        """Any other JSON request to the model service; raises UpstreamError."""
+    def stream(self, link: ModelLink, messages: list[dict]) -> AsyncIterator[str]:
+        """The model's reply piece by piece as it is written; raises UpstreamError."""
+        return llm_stream.stream_reply(
+            self._session, link.platform, link.base_url, link.model, link.headers(), messages, self.timeout_seconds
+        )
+
+    async def post(self, url: str, body: dict | aiohttp.FormData, link, timeout_seconds: float) -> object:
+        """Any other request to the model service (or one with the same way in: `link` gives the
+        headers); raises UpstreamError."""
         return await post_json(self._session, url, body, link.headers(), timeout_seconds)

@@ -75,3 +75,19 @@ def _join(segments) -> str:
         needs_space = text and text[-1].isascii() and not text[-1].isspace() and segment[0].isascii()
         text += (" " if needs_space else "") + segment
     return text
+
+
+class MoodStream:
+    """read_moods for a reply arriving sentence by sentence: a sentence without a tag of its own keeps
+    the mood of the last tag, as it would in the whole reply."""
+
+    def __init__(self):
+        self._tag = ""
+
+    def read(self, raw_sentence: str) -> tuple[Sentence, ...]:
+        starts_tagged = _TAG.match(raw_sentence.lstrip()) is not None
+        text = raw_sentence if starts_tagged or not self._tag else f"[{self._tag}]{raw_sentence}"
+        tags = _TAG.findall(raw_sentence)
+        if tags:
+            self._tag = tags[-1].lower()
+        return read_moods(text).sentences

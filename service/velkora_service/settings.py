@@ -11,7 +11,9 @@ from typing import Callable
 log = logging.getLogger("velkora.settings")
 
 TTS_ENGINES = ("", "edge_tts", "espeak-ng")  # "" means no speech
-STT_ENGINES = ("", "vosk-model-small-cn-0.22")  # "" means no voice input
+# "" means no voice input; "endpoint" recognises through a transcription endpoint, offline when it fails.
+STT_ENGINES = ("", "endpoint", "pocketsphinx", "vosk-model-small-cn-0.22")
+LISTEN_MODES = ("push_to_talk", "hands_free")
 
 
 class SettingsError(ValueError):
@@ -35,6 +37,15 @@ class VoiceSettings:
     stt_engine: str
     tts_engine: str
     voice_style: str
+    # Added later: records stored before them load with these defaults.
+    stt_base_url: str = ""  # "" means the AI settings' address when that is OpenAI-compatible
+    stt_api_key: str = field(default="", repr=False)
+    stt_model: str = ""
+    stt_language: str = ""
+    listen_mode: str = "push_to_talk"
+    barge_in: bool = False  # off: without headphones the character would hear itself
+    input_device: str = ""  # "" means the default
+    silence_ms: int = 600  # this much silence ends an utterance
 
     @property
     def speaks(self) -> bool:
@@ -119,6 +130,12 @@ def _seconds(value, where: str) -> int:
     return value
 
 
+def _milliseconds(value, where: str) -> int:
+    if isinstance(value, bool) or not isinstance(value, int) or not 100 <= value <= 5000:
+        raise SettingsError(f"{where} 应为 100 到 5000 的整数（毫秒）")
+    return value
+
+
 def _one_of(choices: tuple[str, ...]) -> Callable:
     def read(value, where: str) -> str:
         if _text(value, where) not in choices:
@@ -142,12 +159,23 @@ def _record(record_type, readers: dict[str, Callable]) -> Callable:
         members = _object(value, where)
         fields = {}
         for name, reader in readers.items():
+            if isinstance(reader, _Defaulted):
+                if members.get(name) is not None:
+                    fields[name] = reader.reader(members[name], f"{where} 的字段 {name}")
+                continue
             if name not in members and not isinstance(reader, _Optional):
                 raise SettingsError(f"{where} 缺少字段 {name}")
             fields[name] = reader(members.get(name), f"{where} 的字段 {name}")
         return record_type(**fields)
 
     return read
+
+
+class _Defaulted:
+    """A field that may be missing or null: then the record type's own default applies."""
+
+    def __init__(self, reader: Callable):
+        self.reader = reader
 
 
 class _Optional:
@@ -175,6 +203,14 @@ _RECORD_READERS: dict[str, Callable] = {
             "stt_engine": _one_of(STT_ENGINES),
             "tts_engine": _one_of(TTS_ENGINES),
             "voice_style": _text,
+            "stt_base_url": _Defaulted(_text),
+            "stt_api_key": _Defaulted(_text),
+            "stt_model": _Defaulted(_text),
+            "stt_language": _Defaulted(_text),
+            "listen_mode": _Defaulted(_one_of(LISTEN_MODES)),
+            "barge_in": _Defaulted(_flag),
+            "input_device": _Defaulted(_text),
+            "silence_ms": _Defaulted(_milliseconds),
         },
     ),
     "live2d_settings": _record(
@@ -221,3 +257,7 @@ class SettingsState:
     @property
     def voice(self) -> VoiceSettings:
         return self._records.get("voice_settings", VOICE_OFF)
+
+    @property
+    def ai(self) -> AISettings | None:
+        return self._records.get("ai_settings")

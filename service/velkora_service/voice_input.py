@@ -1,46 +1,34 @@
-"""Voice input (wake word, speech recognition): finds out what it would need and says once what is missing.
-
-Listening itself is not part of this service yet; when the user turns it on we report plainly why it
-cannot run, so typed chat is known to be the way in.
-"""
-import glob
+"""Voice input's parts (microphone access, recogniser): finds out what is missing for the chosen
+engine and says it once, so typed chat is known to be the way in."""
 import logging
-import sys
 from importlib.util import find_spec
-from pathlib import Path
 
+from . import stt_offline
 from .settings import VoiceSettings
 
 log = logging.getLogger("velkora.voice_input")
 
+RETIRED_ENGINES = ("vosk-model-small-cn-0.22",)
 
-def microphone_present() -> bool | None:
-    """True/False from ALSA's capture devices on Linux; None where we cannot tell."""
-    if not sys.platform.startswith("linux"):
-        return None
-    return bool(glob.glob("/dev/snd/pcmC*D*c"))
+
+def missing_parts(stt_engine: str) -> list[str]:
+    if stt_engine in RETIRED_ENGINES:
+        return [f"不再支持 {stt_engine}，请在语音设置中选择 pocketsphinx（离线）或 endpoint（语音识别接口）"]
+    missing = [] if find_spec("pyaudio") else ["没有安装 python3-pyaudio"]
+    if stt_engine == stt_offline.ENGINE and (reason := stt_offline.missing()):
+        missing.append(reason)
+    return missing
 
 
 class VoiceInput:
-    def __init__(self, service_dir: Path):
-        self._models_dir = service_dir / "models"
+    def __init__(self):
         self._reported: set[str] = set()
 
-    def missing_parts(self, stt_engine: str) -> list[str]:
-        missing = []
-        if microphone_present() is False:
-            missing.append("没有找到麦克风")
-        if find_spec("vosk") is None:
-            missing.append("没有安装 vosk")
-        if not (self._models_dir / stt_engine).is_dir():
-            missing.append(f"没有语音识别模型 {self._models_dir / stt_engine}")
-        return missing
-
     def check(self, voice: VoiceSettings) -> str | None:
-        """Why voice input cannot run with these settings (logged once per reason); None when it is off."""
-        if not voice.listens:
+        """Why voice input cannot run with these settings (logged once per reason); None when it can or is off."""
+        missing = missing_parts(voice.stt_engine) if voice.listens else []
+        if not missing:
             return None
-        missing = self.missing_parts(voice.stt_engine) or ["此版本尚不支持语音输入"]
         reason = "语音输入不可用：" + "，".join(missing) + "；打字聊天不受影响"
         if reason not in self._reported:
             self._reported.add(reason)
