@@ -152,8 +152,10 @@ def test_edge_tts_speaks_with_the_chosen_voice_when_installed(start_service, fak
     async def scenario():
         async with listening(service) as (socket,):
             assert await post(service, "/chat", chat_body(fake_model, "openai")) == 200
+            # The clip may overtake the whole reply's text: speech starts as soon as it can.
             events = [await next_event(socket) for _ in range(3)]
-            assert base64.b64decode(events[2]["audio"]) == "FAKE-MP3 zh-CN-YunxiNeural 你好！".encode()
+            (clip,) = [event for event in events if event["type"] == "tts_audio"]
+            assert base64.b64decode(clip["audio"]) == "FAKE-MP3 zh-CN-YunxiNeural 你好！".encode()
 
     asyncio.run(scenario())
     assert FALLBACK_LINE not in service.log()
