@@ -55,7 +55,8 @@ echo "== Wayland tests (headless sway and weston)"
 VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/wayland"
 
 echo "== Debian package (built, installed with dpkg, run as nobody, removed)"
-deb=$(bash "$root/scripts/package.sh" "$tests_build/package" | tail -n 1)
+# The tested executable is packaged: a second, release build would double the build time here.
+deb=$(VELKORA_PACKAGE_EXE="$tests_build/velkora" bash "$root/scripts/package.sh" "$tests_build/package" | tail -n 1)
 VELKORA_DEB="$deb" /usr/bin/python3 -m pytest -q "$root/tests/package"
 
 echo "== Companion service tests"
