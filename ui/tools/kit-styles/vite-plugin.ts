@@ -16,12 +16,13 @@ const PAGES = [
   '/src/pages/notes/Note.vue',
   '/src/pages/notes/NoteManagement.vue',
   '/src/pages/settings/Setting.vue',
-  '/src/pages/settings/Account.vue',
   '/src/pages/settings/AISettings.vue',
   '/src/pages/settings/VoiceScript.vue',
   '/src/pages/settings/Live2dSetting.vue',
   '/src/pages/settings/BackendService.vue',
   '/src/pages/settings/About.vue',
+  '/src/pages/settings/MemoryPanel.vue',
+  '/src/pages/settings/LanguagePicker.vue',
 ];
 
 async function renderKitStyles(root: string): Promise<string> {
