@@ -68,6 +68,7 @@ export async function startLanguage(): Promise<void> {
 
 // Keeps the document's (and so the window's) title in the current language.
 export function usePageTitle(key: string): void {
+  if (typeof document === 'undefined') return; // pages rendered at build time for their styles
   watchEffect(() => {
     document.title = t(key);
   });

@@ -31,6 +31,7 @@ async function renderKitStyles(root: string): Promise<string> {
     configFile: false,
     logLevel: 'error',
     appType: 'custom',
+    define: { __APP_VERSION__: '""' },
     server: { middlewareMode: true, hmr: false, ws: false },
     plugins: [(await import('@vitejs/plugin-vue')).default()],
     // The kit ships ES modules without file extensions, which only Vite's resolver accepts.
