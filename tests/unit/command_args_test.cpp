@@ -111,6 +111,8 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "focus_window",
                          "close_window",
                          "toggle_window",
+                         "set_input_region",
+                         "set_keyboard_wanted",
                          "get_language",
                          "list_ai_models",
                          "test_ai",

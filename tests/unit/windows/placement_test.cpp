@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "locale/ui_language.h"
+#include "locale/window_titles.h"
 #include "windows/window_table.h"
 
 namespace velkora {
@@ -122,7 +124,7 @@ TEST(WindowTable, LabelsAndNoteWindows) {
        {"main", "home", "about", "setting", "note", "note-management", "agent"}) {
     auto spec = window_spec_for(label);
     ASSERT_TRUE(spec.has_value()) << label;
-    EXPECT_EQ(spec->title, label);
+    EXPECT_EQ(spec->title, window_title(label, system_ui_language())) << label;
   }
   for (const char* label : {"settings", "Main", "note-7", ""})
     EXPECT_FALSE(window_spec_for(label).has_value()) << label;
@@ -138,7 +140,7 @@ TEST(WindowTable, LabelsAndNoteWindows) {
   auto note = note_window_spec(-1, {1400, 40});
   EXPECT_EQ(note.label, "note--1");
   EXPECT_EQ(note.page, "index.html#/note?id=-1");
-  EXPECT_EQ(note.title, "便签");
+  EXPECT_EQ(note.title, window_title("note", system_ui_language()));
 }
 
 }  // namespace
