@@ -6,8 +6,9 @@ import sys
 
 from conftest import LINK_ENDED, READY_TIMEOUT, REPO, next_event, wait_until_linked
 
-sys.path.insert(0, str(REPO / "service" / "tests"))
-from fake_model import FakeModel  # noqa: E402  (the service's own test double for the model)
+# The service's own test double for the model, which reads the service's prompts.
+sys.path[:0] = [str(REPO / "service" / "tests"), str(REPO / "service")]
+from fake_model import FakeModel  # noqa: E402
 
 
 def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_install, velkora_exe):

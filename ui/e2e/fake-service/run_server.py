@@ -58,6 +58,7 @@ async def websocket(request):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--data-dir")  # where the real service keeps its files; nothing kept here
     port = parser.parse_args().port
     app = web.Application()
     app.add_routes([

@@ -70,7 +70,7 @@ describe('useMemories', () => {
     const { memories } = mountMemories();
     await flushPromises();
     expect(await memories().update(1, { text: '重复' })).toBe(false);
-    expect(errors).toEqual([['保存', 'Server returned error: 409 Conflict - 已经有一条相同内容的记忆']]);
+    expect(errors).toEqual([['save', 'Server returned error: 409 Conflict - 已经有一条相同内容的记忆']]);
     expect(calls('get_memories')).toHaveLength(1);
   });
 

@@ -79,15 +79,15 @@ export function useMemories(onError: (doing: string, error: unknown) => void) {
     loading,
     unreachable,
     reload,
-    add: (text: string, changes: MemoryChanges) => changing('添加', () => memoryApi.add({ ...changes, text })),
-    update: (id: number, changes: MemoryChanges) => changing('保存', () => memoryApi.update(id, changes)),
-    remove: (id: number) => changing('删除', () => memoryApi.remove(id)),
-    forgetAll: () => changing('清空', () => memoryApi.forgetAll()),
+    add: (text: string, changes: MemoryChanges) => changing('add', () => memoryApi.add({ ...changes, text })),
+    update: (id: number, changes: MemoryChanges) => changing('save', () => memoryApi.update(id, changes)),
+    remove: (id: number) => changing('delete', () => memoryApi.remove(id)),
+    forgetAll: () => changing('clear', () => memoryApi.forgetAll()),
     async setEnabled(on: boolean): Promise<void> {
       try {
         enabled.value = (await memoryApi.changeSettings({ enabled: on })).enabled;
       } catch (error) {
-        onError('切换', error);
+        onError('toggle', error);
       }
     },
   };
