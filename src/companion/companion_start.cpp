@@ -61,11 +61,18 @@ awaitable<Readiness> bring_up_companion(AppState& app, std::uint16_t port) {
 }
 
 void start_companion_at_launch(AppState& app, std::uint16_t port) {
-  auto one_start_at_a_time = app.companion_process->starting.try_lock();  // free: nothing ran yet
+  // The start's turn holds the process's lock, and keeps the process (and so the lock) alive: a
+  // start still waiting when the app ends is destroyed with the runtime, after the app's state.
+  struct StartTurn {
+    std::shared_ptr<CompanionProcess> process;
+    decltype(app.companion_process->starting.try_lock()) held;
+  };
+  StartTurn turn{app.companion_process,
+                 app.companion_process->starting.try_lock()};  // free: nothing ran yet
   if (!spawn_companion(app, port)) return;
   net::co_spawn(
       app.runtime,
-      [&app, port, held = std::move(one_start_at_a_time)]() -> awaitable<void> {
+      [&app, port, turn = std::move(turn)]() -> awaitable<void> {
         const auto readiness = co_await bring_up_companion(app, port);
         if (readiness.outcome != Readiness::Outcome::ready) log_launch_failure(readiness, port);
       },

@@ -68,7 +68,9 @@ CommandResult as_start_result(const Readiness& readiness, std::uint16_t port) {
 CommandTask start_python_backend_command(CommandContext ctx) {
   auto port = ctx.args.uint16("port");
   if (!port) co_return port.take_error();
-  auto one_start_at_a_time = co_await ctx.app.companion_process->starting.lock();
+  // Kept alive with its lock, which a start still waiting when the app ends releases last.
+  const auto process = ctx.app.companion_process;
+  auto one_start_at_a_time = co_await process->starting.lock();
 
   auto stopped = co_await stop_companion(ctx.app);
   if (!stopped) co_return stopped.take_error();

@@ -34,8 +34,10 @@ def test_the_real_service_answers_chat_and_pushes_the_reply(launcher, service_in
         events = []
         while not events or events[-1]["type"] != "assistant_text":
             events.append(next_event(page))
-        assert [(e["type"], e["text"]) for e in events] == [
+        assert [(e["type"], e["text"]) for e in events if e["type"] != "mood"] == [
             ("assistant_chunk", "你好！"), ("assistant_chunk", "今天不错。"), ("assistant_text", "你好！今天不错。")]
+        assert [(e["name"], e["text"]) for e in events if e["type"] == "mood"] == [
+            ("neutral", "你好！"), ("neutral", "今天不错。")]
 
         assert app.ok("stop_python_backend") is None
         app.wait_for_line(LINK_ENDED)

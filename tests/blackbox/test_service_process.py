@@ -25,7 +25,8 @@ def test_start_runs_the_script_with_python_and_pushes_the_stored_settings(launch
     for line in ["Mode: PROD", f"Python directory: {bin_dir}", f"Python path: {bin_dir / 'run_server.py'}",
                  f"Python port: {port}", f"Python service started, pid={start['pid']}"]:
         assert line in app.lines, f"no line {line!r}; stdout: {app.lines}"
-    assert start["argv"] == [str(bin_dir / "run_server.py"), "--port", str(port)], start
+    # The service keeps its files beside it when the app runs from its build directory.
+    assert start["argv"] == [str(bin_dir / "run_server.py"), "--port", str(port), "--data-dir", str(bin_dir)], start
     assert start["executable"].startswith("/usr/bin/python3"), start
     assert re.fullmatch(r"[0-9a-f]{64}", start["token"] or ""), "the script gets its private token"
     assert app.ok("get_backend_status") == {"running": True, "port": port}
@@ -38,7 +39,8 @@ def test_the_frozen_service_is_preferred_over_the_script(launcher, service_insta
     app.wait_for_line(f"[Python Server] 服务就绪，端口 {service.port}", READY_TIMEOUT)
     assert f"Python path: {service.bin / 'run_server'}" in app.lines
     start = service.records("start")[0]
-    assert start["argv"] == [str(service.bin / "run_server"), "--port", str(service.port)], start
+    assert start["argv"] == [
+        str(service.bin / "run_server"), "--port", str(service.port), "--data-dir", str(service.bin)], start
     assert re.fullmatch(r"[0-9a-f]{64}", start["token"] or ""), "the frozen service gets its private token"
 
 
@@ -141,7 +143,7 @@ def test_a_restart_moves_the_service_and_the_port(launcher, fake_service):
     assert app.ok("start_python_backend", {"port": other}) == other
     assert app.ok("get_backend_status") == {"running": True, "port": other}
     assert wait_until_ended(started_pids(fake_service)[0])
-    assert fake_service.records("start")[1]["argv"][-2:] == ["--port", str(other)]
+    assert fake_service.records("start")[1]["argv"][-4:-2] == ["--port", str(other)]
 
 
 def test_two_quick_starts_leave_one_service(launcher, fake_service):

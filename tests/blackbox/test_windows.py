@@ -12,6 +12,11 @@ MAIN_FLAGS = {"width": 400, "height": 600, "decorations": False, "transparent": 
 CLOSE_LOG = "Window close requested → hide instead"
 
 
+def locale_language() -> str:
+    """The language the app reads from the environment, as it reads it."""
+    return next((os.environ[name] for name in ("LC_ALL", "LC_MESSAGES", "LANG") if os.environ.get(name)), "")
+
+
 def at(x, y):
     return lambda window: (window["x"], window["y"]) == (x, y)
 
@@ -86,7 +91,9 @@ def test_a_note_window_opens_once_in_the_upper_right(app):
     notes = [label for label in windows if label.startswith("note")]
     assert notes == ["note-42"], f"note windows {notes}"
     note = windows["note-42"]
-    assert (note["title"], note["url"]) == ("便签", "/note-42/index.html#/note?id=42"), f"note window {note}"
+    # Window titles follow the system's language.
+    title = "便签" if locale_language().startswith("zh") else "Sticky note"
+    assert (note["title"], note["url"]) == (title, "/note-42/index.html#/note?id=42"), f"note window {note}"
     assert (note["x"], note["y"]) == (1400, 40), f"note window {note}"
     assert shown_and_focused(note), f"note window {note}"
     page = app.get(note["url"].split("#")[0], {"Accept-Encoding": "identity"})

@@ -12,6 +12,8 @@ before(async () => {
 after(() => session?.stop());
 
 const HEAD = { x: 0.3, y: 0.05, width: 0.4, height: 0.5 };
+// Eyes and brows only: hair, arms and clothes move with the body, not with the gaze.
+const EYES = { x: 0.3, y: 0.2, width: 0.4, height: 0.15 };
 
 // Counts draw calls, so that a test can tell whether frames are being drawn.
 function countDraws() {
@@ -76,7 +78,7 @@ describe('character stage', () => {
       await page.mouse.down();
       await page.mouse.move(box.x + box.width * toX, box.y + box.height * 0.3, { steps: 5 });
       await page.waitForTimeout(1500);
-      const pixels = await canvasPixels(page, HEAD);
+      const pixels = await canvasPixels(page, EYES);
       await page.mouse.up();
       return pixels.darkCentreX;
     };
