@@ -94,10 +94,12 @@ describe('chat with a running service', () => {
     await service('/push', { type: 'tts_audio', audio: clip });
     // The bubble closes when the clip has played to its end.
     await page.locator('.bubble:not(.visible)').waitFor({ state: 'attached' });
-    await until(() => service('/received'), (received) => received.length > 0);
+    // Sending the message asked the service to stop any earlier reply; only acknowledgements count here.
+    const acknowledgements = async () => (await service('/received')).filter((message) => message.type !== 'interrupt');
+    await until(acknowledgements, (received) => received.length > 0);
     // One more event round trip: a second acknowledgement would have arrived by now.
     await service('/push', { type: 'assistant_text', text: '读完了' });
     await bubble(page).getByText('读完了', { exact: true }).waitFor();
-    assert.deepEqual(await service('/received'), [{ type: 'tts_done' }]);
+    assert.deepEqual(await acknowledgements(), [{ type: 'tts_done' }]);
   });
 });
