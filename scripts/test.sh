@@ -31,7 +31,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TY
   -DVELKORA_TESTS=OFF -DVELKORA_BENCHMARKS=OFF >/dev/null
 cmake --build "$fuzz_build" --target velkora_fuzz_commands -j "$jobs"
 fuzz_finds=$(mktemp -d)  # new inputs go here; the kept corpus stays as committed
-"$fuzz_build/velkora_fuzz_commands" -max_total_time=45 -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
+"$fuzz_build/tests/fuzz/velkora_fuzz_commands" -max_total_time=45 -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$fuzz_finds" "$root/tests/fuzz/corpus"
 rm -rf "$fuzz_finds"
 
