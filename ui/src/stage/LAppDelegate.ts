@@ -201,8 +201,12 @@ export class LAppDelegate {
       if (this.view) act(this.view);
       else console.log('view notfound');
     };
-    listen('pointermove', () => this.wake());
-    listen('pointerdown', () => this.wake());
+    // A pointer anywhere in the window wakes the character, over the bubble or the menu too.
+    const wake = (): void => this.wake();
+    for (const type of ['pointermove', 'pointerdown'] as const) {
+      window.addEventListener(type, wake, { passive: true });
+      this.removers.push(() => window.removeEventListener(type, wake));
+    }
     if ('ontouchend' in canvas) {
       listen('touchstart', (e) => {
         const t = e.changedTouches[0];
