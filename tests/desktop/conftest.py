@@ -194,7 +194,7 @@ class DesktopApp:
         self.output.follow(self.process)
         self.tray = None
         try:
-            self.desktop.window("main")
+            self.desktop.window("Velkora")
             self.tray = TrayMenu(self.desktop, self.process.pid)
         except BaseException:
             self.process.kill()
