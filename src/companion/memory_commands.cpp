@@ -10,19 +10,12 @@ namespace velkora {
 namespace {
 
 using nlohmann::json;
-using nlohmann::ordered_json;
 
 constexpr const char* memories_target = "/memories";
 
 Result<json> object(const json& value) {
   if (!value.is_object()) return fail("expected an object, found " + json_read::describe(value));
   return value;
-}
-
-// The service's answer as the command's result; `body` empty sends none.
-CommandTask forward(CommandContext& ctx, std::string_view method, std::string target,
-                    std::string body = {}) {
-  return forward_json(ctx.app, method, std::move(target), std::move(body));
 }
 
 std::string item_target(std::int64_t id) {
@@ -39,13 +32,13 @@ CommandTask get_memories_command(CommandContext ctx) {
   std::string target = std::string(memories_target) +
                        "?q=" + boost::urls::encode(*query, boost::urls::unreserved_chars) +
                        "&limit=" + std::to_string(*limit);
-  co_return co_await forward(ctx, "GET", std::move(target));
+  co_return co_await forward_json(ctx.app, "GET", std::move(target));
 }
 
 CommandTask add_memory_command(CommandContext ctx) {
   auto memory = ctx.args.get("memory", object);
   if (!memory) co_return memory.take_error();
-  co_return co_await forward(ctx, "POST", memories_target, memory->dump());
+  co_return co_await forward_json(ctx.app, "POST", memories_target, memory->dump());
 }
 
 CommandTask update_memory_command(CommandContext ctx) {
@@ -53,32 +46,32 @@ CommandTask update_memory_command(CommandContext ctx) {
   if (!id) co_return id.take_error();
   auto memory = ctx.args.get("memory", object);
   if (!memory) co_return memory.take_error();
-  co_return co_await forward(ctx, "PUT", item_target(*id), memory->dump());
+  co_return co_await forward_json(ctx.app, "PUT", item_target(*id), memory->dump());
 }
 
 CommandTask delete_memory_command(CommandContext ctx) {
   auto id = ctx.args.int64("id");
   if (!id) co_return id.take_error();
-  co_return co_await forward(ctx, "DELETE", item_target(*id));
+  co_return co_await forward_json(ctx.app, "DELETE", item_target(*id));
 }
 
 CommandTask forget_memories_command(CommandContext ctx) {
-  co_return co_await forward(ctx, "DELETE", memories_target);
+  co_return co_await forward_json(ctx.app, "DELETE", memories_target);
 }
 
 CommandTask export_memories_command(CommandContext ctx) {
-  co_return co_await forward(ctx, "GET", std::string(memories_target) + "/export");
+  co_return co_await forward_json(ctx.app, "GET", std::string(memories_target) + "/export");
 }
 
 CommandTask get_memory_settings_command(CommandContext ctx) {
-  co_return co_await forward(ctx, "GET", std::string(memories_target) + "/settings");
+  co_return co_await forward_json(ctx.app, "GET", std::string(memories_target) + "/settings");
 }
 
 CommandTask set_memory_settings_command(CommandContext ctx) {
   auto settings = ctx.args.get("settings", object);
   if (!settings) co_return settings.take_error();
-  co_return co_await forward(ctx, "PUT", std::string(memories_target) + "/settings",
-                             settings->dump());
+  co_return co_await forward_json(ctx.app, "PUT", std::string(memories_target) + "/settings",
+                                  settings->dump());
 }
 
 }  // namespace velkora
