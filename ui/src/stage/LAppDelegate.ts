@@ -29,6 +29,15 @@ export interface AlphaMask {
   height: number;
 }
 
+export interface FrameAlpha {
+  mask: AlphaMask;
+  box: DOMRect;
+}
+
+// Reading the picture back costs a copy of the whole canvas: at most this often, and only of
+// frames the loop draws anyway.
+const ALPHA_READ_MS = 250;
+
 let instance: LAppDelegate | null = null;
 
 export class LAppDelegate {
@@ -39,7 +48,9 @@ export class LAppDelegate {
   private program: WebGLProgram | null = null;
   private captured = false;
   private frameBuffer: WebGLFramebuffer | null = null;
-  private alphaWaiters: ((mask: AlphaMask | null) => void)[] = [];
+  private alphaWaiters: ((frame: FrameAlpha | null) => void)[] = [];
+  private latestAlpha: FrameAlpha | null = null;
+  private alphaReadAt = -Infinity;
   private loop: FrameLoop | null = null;
   private sleepDelayMs: number | null = DEFAULT_SLEEP_DELAY_SECONDS * 1000;
   private readonly asleepListeners = new Set<(asleep: boolean) => void>();
@@ -112,15 +123,13 @@ export class LAppDelegate {
     return () => this.asleepListeners.delete(listener);
   }
 
-  // The alpha of the next frame drawn, with the canvas's place on the page; null once the stage
-  // is gone. Read right after drawing: the drawing buffer is cleared once the frame is shown.
-  nextFrameAlpha(): Promise<{ mask: AlphaMask; box: DOMRect } | null> {
-    if (!this.gl || !this.canvas) return Promise.resolve(null);
-    const canvas = this.canvas;
-    const next = new Promise<{ mask: AlphaMask; box: DOMRect } | null>((resolve) =>
-      this.alphaWaiters.push((mask) => resolve(mask && { mask, box: canvas.getBoundingClientRect() })),
-    );
-    // An idle stage skips frames that would look the same: ask for one.
+  // The alpha of the latest drawn frame, with the canvas's place on the page; null once the stage
+  // is gone. Asking keeps it read from the frames the loop draws (a drawn frame is cleared once
+  // shown), so asking never makes the stage draw more, except for the first picture.
+  latestFrameAlpha(): Promise<FrameAlpha | null> {
+    if (!this.gl) return Promise.resolve(null);
+    if (this.latestAlpha) return Promise.resolve(this.latestAlpha);
+    const next = new Promise<FrameAlpha | null>((resolve) => this.alphaWaiters.push(resolve));
     this.loop?.redraw();
     return next;
   }
@@ -128,6 +137,7 @@ export class LAppDelegate {
   onResize(): void {
     this.resizeCanvas();
     this.view?.initialize();
+    this.latestAlpha = null;
     this.loop?.redraw();
   }
 
@@ -165,7 +175,8 @@ export class LAppDelegate {
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     this.view?.render(gl, this.program);
-    if (this.alphaWaiters.length > 0) this.readAlpha(gl);
+    const wanted = this.latestAlpha !== null && performance.now() - this.alphaReadAt >= ALPHA_READ_MS;
+    if (this.alphaWaiters.length > 0 || wanted) this.readAlpha(gl);
   }
 
   private readAlpha(gl: WebGL2RenderingContext): void {
@@ -175,8 +186,9 @@ export class LAppDelegate {
     gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     const alpha = new Uint8Array(width * height);
     for (let i = 0; i < alpha.length; i++) alpha[i] = pixels[i * 4 + 3];
-    const mask = { alpha, width, height };
-    for (const waiter of this.alphaWaiters.splice(0)) waiter(mask);
+    this.latestAlpha = { mask: { alpha, width, height }, box: (gl.canvas as HTMLCanvasElement).getBoundingClientRect() };
+    this.alphaReadAt = performance.now();
+    for (const waiter of this.alphaWaiters.splice(0)) waiter(this.latestAlpha);
   }
 
   private resizeCanvas(): void {

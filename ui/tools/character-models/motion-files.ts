@@ -241,7 +241,8 @@ function expressionJson(parameters: ReturnType<typeof e>[]): string {
   return JSON.stringify({ Type: 'Live2D Expression', FadeInTime: 0.4, FadeOutTime: 0.4, Parameters: parameters });
 }
 
-// The eight moods (lower-case names the mood system asks for) and the older reaction faces.
+// The eight moods (lower-case names the mood system asks for) and two faces only a tap shows.
+// No two names may differ only in case: their files would overwrite each other on some disks.
 export function expressionsFor(temperament: Temperament): Record<string, string> {
   const t = TEMPERS[temperament];
   return {
@@ -304,16 +305,6 @@ export function expressionsFor(temperament: Temperament): Record<string, string>
       e('ParamMouthForm', -0.1, 'Overwrite'),
       e('ParamAngleZ', 10, 'Add'),
       e('ParamAngleY', -8, 'Add'),
-    ]),
-    Smile: expressionJson([e('PartEyesSmile', 1, 'Overwrite'), e('ParamMouthForm', 1, 'Add'), e('ParamCheek', 0.4, 'Add')]),
-    Surprised: expressionJson([e('ParamBrowY', 0.9, 'Add'), e('ParamMouthOpenY', 0.6, 'Add'), e('ParamMouthForm', -0.4, 'Add')]),
-    Shy: expressionJson([
-      e('ParamCheek', 1, 'Overwrite'),
-      e('ParamBrowAngle', -0.8, 'Add'),
-      e('ParamMouthForm', -0.3, 'Add'),
-      ...eyes(0.9),
-      e('ParamEyeBallY', -0.6, 'Add'),
-      e('ParamEyeBallX', 0.4, 'Add'),
     ]),
     Pout: expressionJson([e('ParamMouthForm', -1, 'Add'), e('ParamBrowAngle', 0.9, 'Add'), e('ParamBrowY', -0.4, 'Add'), e('ParamCheek', 0.6, 'Add')]),
     Wink: expressionJson([e('ParamEyeROpen', 0, 'Multiply'), e('ParamMouthForm', 0.8, 'Add'), e('ParamBrowY', 0.3, 'Add')]),

@@ -6,6 +6,7 @@ import zhCN from 'ant-design-vue/es/locale/zh_CN';
 import { createSSRApp, h, type Component } from 'vue';
 import { createI18n } from 'vue-i18n';
 import { renderToString } from 'vue/server-renderer';
+import { createMemoryHistory, createRouter } from 'vue-router';
 import { appTheme } from '../../src/app/theme';
 import messages from '../../src/i18n/zh-CN';
 
@@ -17,6 +18,10 @@ export async function kitStyles(pages: Component[]): Promise<string> {
     });
     // The pages' texts; the kit's styles do not depend on the language.
     app.use(createI18n({ legacy: false, locale: 'zh-CN', messages: { 'zh-CN': messages }, warnHtmlMessage: false }));
+    // Pages read their parameters from the route.
+    const router = createRouter({ history: createMemoryHistory(), routes: [{ path: '/:rest(.*)*', component: page }] });
+    app.use(router);
+    await router.push('/');
     await renderToString(app);
   }
   return extractStyle(cache, true);

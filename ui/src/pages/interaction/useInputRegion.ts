@@ -10,7 +10,7 @@ const PERIOD_MS = 250;
 const CELL_PIXELS = 8;
 
 async function characterRects(): Promise<Rect[]> {
-  const frame = await LAppDelegate.getInstance().nextFrameAlpha();
+  const frame = await LAppDelegate.getInstance().latestFrameAlpha();
   if (!frame) return [];
   return onPage(solidRects(frame.mask, CELL_PIXELS), frame.box, frame.mask);
 }
