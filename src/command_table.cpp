@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "companion/conversation_commands.h"
 #include "companion/http_commands.h"
 #include "companion/link_commands.h"
 #include "companion/memory_commands.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 44> commands{{
+constexpr std::array<Command, 46> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -41,6 +42,8 @@ constexpr std::array<Command, 44> commands{{
     {"export_memories", task, export_memories_command},
     {"get_memory_settings", task, get_memory_settings_command},
     {"set_memory_settings", task, set_memory_settings_command},
+    {"get_conversation", task, get_conversation_command},
+    {"clear_conversation", task, clear_conversation_command},
     {"start_python_backend", task, start_python_backend_command},
     {"stop_python_backend", task, stop_python_backend_command},
     {"get_backend_status", CommandThread::ui, get_backend_status_command},

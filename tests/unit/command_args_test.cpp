@@ -96,6 +96,8 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "export_memories",
                          "get_memory_settings",
                          "set_memory_settings",
+                         "get_conversation",
+                         "clear_conversation",
                          "start_python_backend",
                          "stop_python_backend",
                          "get_backend_status",

@@ -13,6 +13,8 @@ export interface ServiceEventHooks {
   showText(text: string): void;
   playAudio(clip: SpeechClip): void;
   showMood?(mood: string, sentence: string): void;
+  // A turn was stored in the conversation (what was heard, or a whole reply).
+  conversationChanged?(): void;
 }
 
 // What a "tts_audio" event says of its reply; older services say nothing.
@@ -31,8 +33,11 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
   console.log('ws-event:', event);
   switch (event.type) {
     case 'assistant_chunk':
+      hooks.showText(event.text ?? '');
+      break;
     case 'assistant_text':
       hooks.showText(event.text ?? '');
+      hooks.conversationChanged?.();
       break;
     case 'tts_audio':
       if (typeof event.audio === 'string') hooks.playAudio(speechClip(event.audio, event.text ?? '', event.data));
@@ -42,6 +47,7 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
       break;
     case 'user_text':
       console.log('语音识别:', event.text);
+      hooks.conversationChanged?.();
       break;
     case 'intent':
       console.log('识别意图:', event.data);
