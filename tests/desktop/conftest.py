@@ -50,7 +50,7 @@ class Desktop:
     def env(self):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
-        # Window titles follow the locale; these tests look windows up by their English titles.
+        # Window titles follow the locale; these tests expect the English ones.
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
             env.pop(name, None)
         env["LANG"] = "C.UTF-8"
@@ -65,15 +65,33 @@ class Desktop:
         return result.stdout
 
     def windows_titled(self, title):
-        """Ids of top-level windows whose title is exactly `title`."""
+        """Ids of top-level windows whose title is exactly `title` (other programs' windows)."""
         found = self.run("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False)
         return [int(line) for line in found.split()]
 
-    def window(self, title):
-        """The one window titled `title`; fails when there is none or several."""
-        ids = wait_until(lambda: self.windows_titled(title), f"a window titled {title!r}")
-        assert len(ids) == 1, f"windows titled {title!r}: {ids}"
+    def windows_in_role(self, role):
+        """Ids of the application's windows whose role is `role`: its window label, as titles
+        follow the language and several windows share one."""
+        found = self.run("xdotool", "search", "--classname", "^velkora$", check=False)
+        return [int(line) for line in found.split()
+                if f'WM_WINDOW_ROLE(STRING) = "{role}"' in self.prop(int(line), "WM_WINDOW_ROLE")]
+
+    def window(self, role):
+        """The application's one window in `role`; fails when there is none or several."""
+        return self._one(self.windows_in_role, role)
+
+    def window_titled(self, title):
+        """Another program's one window titled `title`."""
+        return self._one(self.windows_titled, title)
+
+    @staticmethod
+    def _one(find, key):
+        ids = wait_until(lambda: find(key), f"a window {key!r}")
+        assert len(ids) == 1, f"windows {key!r}: {ids}"
         return ids[0]
+
+    def title(self, window_id):
+        return self.run("xdotool", "getwindowname", str(window_id)).rstrip("\n")
 
     def geometry(self, window_id):
         """x, y (absolute, of the client area), width, height and whether it is mapped."""
@@ -194,7 +212,7 @@ class DesktopApp:
         self.output.follow(self.process)
         self.tray = None
         try:
-            self.desktop.window("Velkora")
+            self.desktop.window("main")
             self.tray = TrayMenu(self.desktop, self.process.pid)
         except BaseException:
             self.process.kill()

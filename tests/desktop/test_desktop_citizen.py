@@ -64,7 +64,7 @@ class EventWindow:
         self.process = subprocess.Popen(["xev", "-geometry", "600x800+1380+300", "-event", "button"],
                                         env=desktop.env(), stdout=subprocess.PIPE, text=True)
         self.presses = 0
-        desktop.window("Event Tester")
+        desktop.window_titled("Event Tester")
         threading.Thread(target=self._count, daemon=True).start()
 
     def _count(self):
@@ -107,7 +107,7 @@ def click(desktop, point, button=1):
 
 def test_without_click_through_the_whole_window_takes_clicks(desktop, start_app, event_window):
     start_app()
-    placed_at(desktop, desktop.window("Velkora"), *MAIN)
+    placed_at(desktop, desktop.window("main"), *MAIN)
     time.sleep(3)  # the page has started and would have reported its region by now
     for _ in range(3):
         click(desktop, BAND)
@@ -117,7 +117,7 @@ def test_without_click_through_the_whole_window_takes_clicks(desktop, start_app,
 
 def test_with_click_through_empty_parts_pass_clicks_and_the_character_keeps_them(desktop, start_app, event_window):
     start_app({"live2d_model_label": "", "click_through": True})
-    placed_at(desktop, desktop.window("Velkora"), *MAIN)
+    placed_at(desktop, desktop.window("main"), *MAIN)
 
     def passed():
         click(desktop, BAND)
@@ -139,7 +139,7 @@ def test_with_click_through_empty_parts_pass_clicks_and_the_character_keeps_them
 
 def test_dragged_character_comes_back_where_it_was_left_within_the_screen(desktop, start_app):
     app = start_app()
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     placed_at(desktop, main, *MAIN)
     time.sleep(2)  # the page listens for presses once it has started
 
@@ -165,4 +165,4 @@ def test_dragged_character_comes_back_where_it_was_left_within_the_screen(deskto
         record["character_place"] = {"x": saved[0], "y": saved[1]}
         store_character_record(app.database, record)
         app.start()
-        placed_at(desktop, desktop.window("Velkora"), *expected)
+        placed_at(desktop, desktop.window("main"), *expected)
