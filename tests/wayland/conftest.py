@@ -10,38 +10,33 @@ the executable with `--wayland`, WAYLAND_DISPLAY pointing at the compositor and 
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
-import time
+import tempfile
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 from output_lines import OutputLines  # noqa: E402  (found through the path above)
+from stored_settings import store_setting  # noqa: E402
+from tray_menu import TrayMenu  # noqa: E402
+from waiting import wait_until  # noqa: E402
 
 WAIT_TIMEOUT = 30.0
 NOBODY = 65534
 
 
-def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        assert time.monotonic() < deadline, f"{what}: not within {timeout} s"
-        time.sleep(0.1)
-
-
 class Compositor:
-    def __init__(self, name, runtime: Path, command, env):
+    def __init__(self, name, runtime: Path, command, env, own_dir=None):
         self.name = name
+        self.own_dir = own_dir  # made for this compositor alone; removed when it stops
         self.runtime = runtime
         self.log = open(runtime.parent / f"{name}.log", "w")
         self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         cwd=runtime.parent, start_new_session=True)
-        self.socket = wait_until(self._socket, f"{name}'s Wayland socket")
+        self.socket = wait_until(self._socket, f"{name}'s Wayland socket", WAIT_TIMEOUT)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.bus_process = bus
@@ -61,6 +56,13 @@ class Compositor:
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
         return env
 
+    def run(self, *command, check=True):
+        """Runs a command in the session (its bus, its display); returns what it printed."""
+        result = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=30)
+        if check:
+            assert result.returncode == 0, f"{command}: {result.stderr}"
+        return result.stdout
+
     def stop(self):
         # The compositor runs in a session of its own, which we started: end it whole (runuser
         # passes no signal on to sway).
@@ -72,9 +74,17 @@ class Compositor:
             except subprocess.TimeoutExpired:
                 process.kill()
         self.log.close()
+        if self.own_dir:
+            shutil.rmtree(self.own_dir, ignore_errors=True)
 
 
 def start_sway(root: Path):
+    own_dir = None
+    if os.geteuid() == 0:
+        # sway refuses to run as root: it runs as the user nobody, in a directory of its own that
+        # nobody can reach (pytest's temporary directories are root's alone).
+        root = own_dir = Path(tempfile.mkdtemp(prefix="velkora-sway-"))
+        os.chmod(root, 0o755)
     runtime = root / "rt"
     runtime.mkdir(mode=0o700)
     config = root / "sway.conf"
@@ -88,7 +98,7 @@ def start_sway(root: Path):
         for path in (root, runtime, config):
             os.chown(path, NOBODY, NOBODY)
         command = ["runuser", "-u", "nobody", "--", *command]
-    return Compositor("sway", runtime, command, env)
+    return Compositor("sway", runtime, command, env, own_dir)
 
 
 def start_weston(root: Path):
@@ -101,21 +111,40 @@ def start_weston(root: Path):
                                           "--idle-time=0", "--width=1920", "--height=1080"], env)
 
 
+def free_port() -> int:
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
 class WaylandApp:
-    """One running copy, from its own directory, on a compositor."""
+    """One running copy, from its own directory with the companion service beside it (as the build
+    lays it out), on a compositor."""
 
     def __init__(self, compositor: Compositor, root: Path, executable: Path):
         self.compositor = compositor
         self.exe = root / "app" / "velkora"
         self.exe.parent.mkdir(parents=True)
         shutil.copy2(executable, self.exe)
+        shutil.copytree(executable.parent / "bin", self.service_dir,
+                        ignore=shutil.ignore_patterns("__pycache__", "python.log", "chat_history.db"))
+        # A free port, so that no test touches the default 8888.
+        store_setting(self.exe.parent / "velkora.db", "backend_settings", {"port": free_port()})
         self.output = OutputLines()
         env = compositor.env()
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"  # GTK and WebKit keep theirs on purpose
+        env["PATH"] = "/usr/bin:" + env.get("PATH", "")  # the service runs on Debian's python3 (aiohttp)
         self.process = subprocess.Popen([str(self.exe), "--wayland"], cwd=self.exe.parent, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         text=True, encoding="utf-8", errors="replace")
         self.output.follow(self.process)
+
+    @property
+    def service_dir(self):
+        return self.exe.parent / "bin"
+
+    def tray(self):
+        return TrayMenu(self.compositor.run, self.process.pid)
 
     @property
     def lines(self):
