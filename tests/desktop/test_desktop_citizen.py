@@ -131,9 +131,8 @@ def test_dragged_character_comes_back_where_it_was_left_within_the_screen(deskto
     app = start_app()
     main = desktop.window("main")
     placed_at(desktop, main, *MAIN)
-    time.sleep(2)  # the page listens for presses once it has started
-
-    grab = (MAIN[0] + 200, MAIN[1] + 400)
+    # The character is drawn once its page has started, and so listens for presses.
+    grab = wait_until(lambda: character_point(desktop), "the character drawn", timeout=60)
     desktop.run("xdotool", "mousemove", *map(str, grab), "mousedown", "1")
     time.sleep(0.5)  # the page asks the shell to start the drag
     for step in range(1, 11):

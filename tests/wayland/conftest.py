@@ -10,22 +10,21 @@ the executable with `--wayland`, WAYLAND_DISPLAY pointing at the compositor and 
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
-import tempfile
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from output_lines import OutputLines  # noqa: E402  (found through the path above)
+from free_port import free_port  # noqa: E402  (found through the path above)
+from nobody import NOBODY, directory_nobody_reaches  # noqa: E402
+from output_lines import OutputLines  # noqa: E402
 from stored_settings import store_setting  # noqa: E402
 from tray_menu import TrayMenu  # noqa: E402
 from waiting import wait_until  # noqa: E402
 
 WAIT_TIMEOUT = 30.0
-NOBODY = 65534
 
 
 class Compositor:
@@ -81,10 +80,8 @@ class Compositor:
 def start_sway(root: Path):
     own_dir = None
     if os.geteuid() == 0:
-        # sway refuses to run as root: it runs as the user nobody, in a directory of its own that
-        # nobody can reach (pytest's temporary directories are root's alone).
-        root = own_dir = Path(tempfile.mkdtemp(prefix="velkora-sway-"))
-        os.chmod(root, 0o755)
+        # sway refuses to run as root: it runs as the user nobody.
+        root = own_dir = directory_nobody_reaches("velkora-sway-")
     runtime = root / "rt"
     runtime.mkdir(mode=0o700)
     config = root / "sway.conf"
@@ -111,12 +108,6 @@ def start_weston(root: Path):
                                           "--idle-time=0", "--width=1920", "--height=1080"], env)
 
 
-def free_port() -> int:
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
 class WaylandApp:
     """One running copy, from its own directory with the companion service beside it (as the build
     lays it out), on a compositor."""
@@ -128,7 +119,6 @@ class WaylandApp:
         shutil.copy2(executable, self.exe)
         shutil.copytree(executable.parent / "bin", self.service_dir,
                         ignore=shutil.ignore_patterns("__pycache__", "python.log", "chat_history.db"))
-        # A free port, so that no test touches the default 8888.
         store_setting(self.exe.parent / "velkora.db", "backend_settings", {"port": free_port()})
         self.output = OutputLines()
         env = compositor.env()
