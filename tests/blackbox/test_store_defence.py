@@ -66,6 +66,7 @@ def test_an_empty_or_truncated_file_is_refused_and_left_as_it_is(install, conten
 
 
 def test_store_backups_and_log_are_owner_only_and_existing_ones_are_tightened(launcher, install):
+    install.bin.mkdir()  # the service's log goes there
     first = launcher.start(install)
     assert first.quit() == 0
     backups = install.root / "app" / "backups"

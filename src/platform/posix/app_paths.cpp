@@ -60,8 +60,7 @@ Result<AppPaths> app_paths() {
   auto dir = executable_dir();
   if (!dir) return dir.take_error();
   auto paths = resolve_app_paths(*dir, [](const char* name) { return std::getenv(name); });
-  if (!paths) return paths;
-  // A build directory's bin/ holds the log too, and a copy of the executable alone has none yet.
+  if (!paths || !paths->installed) return paths;
   for (const fs::path& wanted : {paths->database_dir, paths->log_dir}) {
     if (auto made = create_dir(wanted); !made) return made.take_error();
   }
