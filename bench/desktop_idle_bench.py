@@ -42,9 +42,9 @@ from conftest import FakeService, Install, free_port  # noqa: E402
 SETTLE_AFTER_START = 15.0
 WARMUP_MINUTES = 5
 EVENT_EVERY = 10.0
-# The character window's menu (right click): entries about 37 px apart below an 8 px padding.
-MENU_ENTRY = {"notes": 2, "settings": 3}
-MENU_ROW = 37
+# The character window's menu (right click): entries 32 px apart below an 8 px padding.
+MENU_ENTRY = {"notes": 3, "settings": 4}
+MENU_ROW = 32
 
 
 def speech_wav(seconds=1.0, rate=16000):

@@ -120,8 +120,8 @@ def test_with_click_through_empty_parts_pass_clicks_and_the_character_keeps_them
     time.sleep(1)  # the menu is drawn, and the page has added it to the window's input shape
     desktop.screenshot("9-click-through-menu-on-the-character")
     # The menu opens where the character was clicked: below an 8 px padding, entries 32 px apart;
-    # the fourth opens the settings.
-    click(desktop, (face[0] + 60, face[1] + 8 + 3 * 32 + 16))
+    # the fifth opens the settings.
+    click(desktop, (face[0] + 60, face[1] + 8 + 4 * 32 + 16))
     wait_until(lambda: desktop.windows_in_role("setting"), "the settings window opened from the character's menu")
     assert event_window.presses == before, f"a click on the character at {face} or its menu went through"
     assert app.count("create_window: setting") == 1
