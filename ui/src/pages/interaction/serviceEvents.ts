@@ -32,6 +32,7 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
   switch (event.type) {
     case 'assistant_chunk':
     case 'assistant_text':
+    case 'reminder': // a reminder the core fires: the character says it (the service speaks it)
       hooks.showText(event.text ?? '');
       break;
     case 'tts_audio':
