@@ -1,6 +1,7 @@
 #include "app_lifecycle.h"
 
 #include "app_state.h"
+#include "assistant_tools/tool_calls.h"
 #include "companion/companion_endpoint.h"
 #include "companion/companion_process.h"
 #include "companion/companion_start.h"
@@ -11,6 +12,8 @@
 #include "database/store_startup.h"
 #include "platform/app_paths.h"
 #include "platform/private_files.h"
+#include "reminders/reminder_alert.h"
+#include "reminders/reminder_clock.h"
 #include "shell/shell.h"
 #include "util/log.h"
 #include "windows/character_settings.h"
@@ -23,9 +26,13 @@ namespace velkora {
 namespace {
 
 constexpr const char* database_file_name = "velkora.db";
+// Reminders that came due while the app was closed wait this long at start, so that the
+// character window is open and the service linked to say them.
+constexpr std::chrono::seconds reminder_first_look{5};
 
 // Blocks until the service's tree has ended; the link is not reopened meanwhile.
 void end_companion_now(AppState& app) {
+  if (app.reminder_clock) app.reminder_clock->stop();
   app.event_link->let_go();
   app.companion_process->kill();
 }
@@ -51,7 +58,13 @@ Result<void> setup_application(AppState& app) {
 
   app.companion_endpoint = std::make_shared<CompanionEndpoint>();
   app.event_audience = std::make_shared<EventAudience>(app.shell);
-  app.event_link = std::make_shared<EventLink>(app.runtime.get_executor(), app.event_audience);
+  app.event_link = std::make_shared<EventLink>(
+      app.runtime.get_executor(), app.event_audience,
+      [&app](ToolCall call) { answer_tool_call(app, std::move(call)); });
+  app.reminder_clock = std::make_shared<ReminderClock>(
+      app.runtime.get_executor(), app.database,
+      [&app](const Reminder& reminder, bool late) { alert_reminder(app, reminder, late); });
+  app.reminder_clock->start(reminder_first_look);
   app.companion_process = std::make_shared<CompanionProcess>();
   start_companion_at_launch(app, port);  // does not wait for the service; failures are logged only
 

@@ -16,6 +16,7 @@ class CompanionEndpoint;
 class CompanionProcess;
 class EventAudience;
 class EventLink;
+class ReminderClock;
 
 struct AppState {
   Shell& shell;
@@ -30,6 +31,8 @@ struct AppState {
   std::shared_ptr<CompanionProcess> companion_process = nullptr;
   std::shared_ptr<EventLink> event_link = nullptr;
   std::shared_ptr<EventAudience> event_audience = nullptr;
+  // Fires reminders at their time; set by setup once the database is open.
+  std::shared_ptr<ReminderClock> reminder_clock = nullptr;
   // The character window's click-through; shared so that the state stays movable.
   std::shared_ptr<ClickThrough> click_through = std::make_shared<ClickThrough>();
 };

@@ -12,6 +12,7 @@
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
 #include "locale/language_commands.h"
+#include "reminders/reminder_commands.h"
 #include "windows/window_commands.h"
 
 namespace velkora {
@@ -19,7 +20,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 46> commands{{
+constexpr std::array<Command, 50> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -27,6 +28,10 @@ constexpr std::array<Command, 46> commands{{
     {"delete_note", task, delete_note_command},
     {"batch_delete_notes", task, batch_delete_notes_command},
     {"get_startup_notice", task, get_startup_notice_command},
+    {"list_reminders", task, list_reminders_command},
+    {"add_reminder", task, add_reminder_command},
+    {"update_reminder", task, update_reminder_command},
+    {"cancel_reminder", task, cancel_reminder_command},
     {"get_settings", task, get_settings_command},
     {"save_settings", task, save_settings_command},
     {"update_settings", task, update_settings_command},

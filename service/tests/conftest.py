@@ -52,4 +52,5 @@ def fake_model(fake_model_server: FakeModel) -> FakeModel:
     fake_model_server.clear()
     fake_model_server.answer_with()
     fake_model_server.answer_background_with()
+    fake_model_server.call_tools_with()
     return fake_model_server

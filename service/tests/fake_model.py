@@ -6,7 +6,11 @@ events for OpenAI, one JSON object a line for Ollama), the first after `delay` a
 `pieces_per_second` of them (all at once when 0).
 
 The service's background requests (memory extraction, summaries) are told apart by their
-instructions, kept in lists of their own and answered with what the test prepared for them."""
+instructions, kept in lists of their own and answered with what the test prepared for them.
+
+Requests that offer tools can be answered with tool calls (call_tools_with), in the platform's own
+format: OpenAI's streamed delta.tool_calls with the arguments in fragments, Ollama's whole
+message.tool_calls; or refused with 400 (refuse_tools)."""
 import asyncio
 import json
 import socket
@@ -48,6 +52,7 @@ class FakeModel:
         self.embeddings: list[Received] = []
         self.transcriptions: list[Received] = []  # body: the multipart fields, the file as bytes
         self.answer_with()
+        self.call_tools_with()
         self.transcribe_with()
         self.answer_background_with()
         self._loop = asyncio.new_event_loop()
@@ -60,6 +65,11 @@ class FakeModel:
         """What the next requests get: `reply` in the platform's format, or exactly `body`, after `delay` s."""
         self.reply, self.status, self.body, self.delay = reply, status, body, delay
         self.pieces_per_second = pieces_per_second
+
+    def call_tools_with(self, *rounds: list[tuple[str, object]], refuse: bool = False):
+        """The next requests offering tools get, one round each, these calls [(name, arguments)...]
+        (arguments: an object, or for OpenAI any text); then the usual reply. `refuse`: 400 instead."""
+        self.tool_rounds, self.refuse_tools = list(rounds), refuse
 
     def answer_background_with(self, extraction: str = '{"items": []}', summary: str = "摘要。", delay: float = 0.0):
         """What memory extraction and summary requests get (as the reply text), after `delay` s."""
@@ -116,6 +126,10 @@ class FakeModel:
             return self._reply(request.path, 200, self.extraction if is_extraction else self.summary)
         self.received.append(received)
         await asyncio.sleep(self.delay)
+        if "tools" in received.body and self.refuse_tools:
+            return web.json_response({"error": {"message": "this model does not support tools"}}, status=400)
+        if "tools" in received.body and self.tool_rounds:
+            return await self._call_tools(request, received, self.tool_rounds.pop(0))
         if self.body is not None:
             return web.Response(status=self.status, body=self.body, content_type="application/json")
         if received.body.get("stream") is True and self.status == 200:
@@ -141,6 +155,36 @@ class FakeModel:
         last = b'{"message":{"role":"assistant","content":""},"done":true}\n'
         await response.write(b"data: [DONE]\n\n" if openai else last)
         received.finished_at = time.monotonic()
+        await response.write_eof()
+        return response
+
+    async def _call_tools(self, request: web.Request, received: Received, calls: list) -> web.StreamResponse:
+        openai = request.path == OPENAI_PATH
+        if received.body.get("stream") is not True:
+            message = {"role": "assistant", "content": "", "tool_calls": [
+                {"id": f"call_{n}", "type": "function",
+                 "function": {"name": name, "arguments": json.dumps(args) if openai else args}}
+                for n, (name, args) in enumerate(calls)]}
+            answer = {"choices": [{"index": 0, "message": message}]} if openai else {"message": message, "done": True}
+            return web.json_response(answer)
+        response = web.StreamResponse(headers={
+            "Content-Type": "text/event-stream" if openai else "application/x-ndjson"})
+        await response.prepare(request)
+        if openai:
+            for n, (name, args) in enumerate(calls):
+                text = args if isinstance(args, str) else json.dumps(args, ensure_ascii=False)
+                first = {"index": n, "id": f"call_{n}", "type": "function", "function": {"name": name, "arguments": ""}}
+                pieces = [first]
+                pieces += [{"index": n, "function": {"arguments": text[i:i + 5]}} for i in range(0, len(text), 5)]
+                for piece in pieces:
+                    event = {"choices": [{"index": 0, "delta": {"tool_calls": [piece]}}]}
+                    await response.write(f"data: {json.dumps(event, ensure_ascii=False)}\n\n".encode())
+            await response.write(b"data: [DONE]\n\n")
+        else:
+            message = {"role": "assistant", "content": "",
+                       "tool_calls": [{"function": {"name": name, "arguments": args}} for name, args in calls]}
+            await response.write(f"{json.dumps({'message': message, 'done': False})}\n".encode())
+            await response.write(b'{"message":{"role":"assistant","content":""},"done":true}\n')
         await response.write_eof()
         return response
 

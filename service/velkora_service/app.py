@@ -23,6 +23,7 @@ from .speech import SpeechEngines
 from .speech_player import SpeechPlayer
 from .sqlite_worker import SqliteWorker
 from .transcribe_route import MAX_BODY_BYTES, transcribe_routes
+from .tool_desk import ToolDesk
 from .transcriber import Transcriber
 from .voice_input import VoiceInput
 from .voice_routes import voice_routes
@@ -45,8 +46,9 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     memories = MemoryStore(database)
     client = ModelClient(config.llm_timeout_seconds)
     memory = CompanionMemory(memories, history, client)
-    chat = ChatService(history, memory, client, hub, speaker)
+    chat = ChatService(history, memory, client, hub, speaker, ToolDesk(hub))
     hub.on_interrupt = speaker.interrupt
+    hub.on_speak = speaker.say
     voice_input = VoiceInput()
     transcriber = Transcriber(settings, client, config.llm_timeout_seconds)
     listener = Listener(settings, transcriber, chat, hub, speaker)

@@ -1,23 +1,32 @@
 """A typed message in, the companion's reply out: adds what is remembered (memory items, a summary
 of older talk, the recent turns), asks the chosen model service for a streamed answer, pushes each
 sentence to the pages and to speech as soon as it is complete, remembers the exchange, and leaves
-learning from it to the background."""
+learning from it to the background.
+
+The model is offered tools (notes and reminders). When it calls some, the core runs them and the
+model gets their results and answers again, for at most MAX_TOOL_ROUNDS answers with calls. A model
+or server that refuses a request with tools gets it again without them, and is not offered them
+again until the service restarts."""
 import logging
 import sqlite3
 import time
 from dataclasses import dataclass
+from datetime import datetime
 
 from yarl import URL
 
 from .companion_memory import CompanionMemory
 from .events import EventHub
 from .history_store import HistoryStore
+from .assistant_tools import MAX_TOOL_ROUNDS, TOOLS, round_messages, tools_prompt
 from .llm_http import UpstreamError
+from .llm_stream import ToolCalls
 from .model_client import PLATFORMS, ModelClient, ModelLink
 from .moods import PROMPT as MOOD_PROMPT
 from .moods import MoodStream, Sentence, read_moods
 from .sentence_cutter import SentenceCutter
 from .speech_player import SpeechPlayer, SpokenReply
+from .tool_desk import ToolDesk
 
 log = logging.getLogger("velkora.chat")
 
@@ -73,9 +82,14 @@ def is_web_address(text: str) -> bool:
     return address.scheme in ("http", "https") and bool(address.host)
 
 
-def build_messages(system_prompt: str, history: list[dict], message: str) -> list[dict]:
-    system = [{"role": "system", "content": f"{system_prompt}\n\n{MOOD_PROMPT}" if system_prompt else MOOD_PROMPT}]
+def build_messages(system_prompt: str, history: list[dict], message: str, now: datetime | None = None) -> list[dict]:
+    instructions = [part for part in (system_prompt, MOOD_PROMPT, tools_prompt(now or datetime.now())) if part]
+    system = [{"role": "system", "content": "\n\n".join(instructions)}]
     return [*system, *history, {"role": "user", "content": message}]
+
+
+# Upstream refusals that may mean "no tools here" rather than a broken request: worth one try without.
+TOOL_REFUSALS = ("refused", "model_unknown", "server_error", "bad_answer")
 
 
 def without_secret(text: str, secret: str) -> str:
@@ -85,12 +99,14 @@ def without_secret(text: str, secret: str) -> str:
 
 class ChatService:
     def __init__(self, history: HistoryStore, memory: CompanionMemory, client: ModelClient, hub: EventHub,
-                 speaker: SpeechPlayer):
+                 speaker: SpeechPlayer, tools: ToolDesk):
         self._history = history
         self._memory = memory
         self._client = client
         self._hub = hub
         self._speaker = speaker
+        self._tools = tools
+        self._without_tools: set[tuple[str, str, str]] = set()  # (platform, base_url, model) that refused them
 
     async def reply(self, request: ChatRequest) -> str:
         """The model's reply; raises ChatError. Only an answered message is remembered."""
@@ -108,7 +124,7 @@ class ChatService:
         messages = build_messages(system_prompt, conversation.messages, request.message)
         speech = self._speaker.open_reply()
         try:
-            raw = await self._stream(link, messages, speech)
+            raw = await self._answer(link, messages, speech)
         except UpstreamError as error:
             text = without_secret(error.text, link.api_key)
             log.warning("Chat via %s (%s) failed with %d: %s", link.platform, link.model, error.status, text)
@@ -133,10 +149,46 @@ class ChatService:
         self._hub.broadcast({"type": "assistant_text", "text": reply})
         return reply
 
-    async def _stream(self, link: ModelLink, messages: list[dict], speech: SpokenReply) -> str:
+    async def _answer(self, link: ModelLink, messages: list[dict], speech: SpokenReply) -> str:
+        """The raw reply of every round (mood tags included), tool calls run between rounds."""
+        said = []
+        for round_number in range(MAX_TOOL_ROUNDS + 1):
+            calls = ToolCalls()
+            offer = round_number < MAX_TOOL_ROUNDS and self._offers_tools(link)
+            raw = await self._stream_with_fallback(link, messages, speech, calls if offer else None)
+            said.append(raw)
+            made = calls.calls()
+            if not made:
+                break
+            results = [await self._tools.run(call) for call in made]
+            log.info("Tool round %d: %s", round_number + 1, ", ".join(call.name[:40] for call in made))
+            messages = [*messages, *round_messages(link.platform, raw, made, results)]
+        return "".join(said)
+
+    def _offers_tools(self, link: ModelLink) -> bool:
+        return (link.platform, link.base_url, link.model) not in self._without_tools
+
+    async def _stream_with_fallback(self, link: ModelLink, messages: list[dict], speech: SpokenReply,
+                                    calls: ToolCalls | None) -> str:
+        if calls is None:
+            return await self._stream(link, messages, speech)
+        try:
+            return await self._stream(link, messages, speech, calls)
+        except UpstreamError as error:
+            if error.kind not in TOOL_REFUSALS:
+                raise
+            refusal = error.text
+        answer = await self._stream(link, messages, speech)  # its failure is the one to report
+        self._without_tools.add((link.platform, link.base_url, link.model))
+        log.warning("%s (%s) refused a request with tools (%s); asking without them from now on",
+                    link.platform, link.model, refusal[:200])
+        return answer
+
+    async def _stream(self, link: ModelLink, messages: list[dict], speech: SpokenReply,
+                      calls: ToolCalls | None = None) -> str:
         """The raw reply (mood tags included), each sentence published as soon as it is complete."""
         cutter, moods, raw = SentenceCutter(), MoodStream(), []
-        async for piece in self._client.stream(link, messages):
+        async for piece in self._client.stream(link, messages, TOOLS if calls is not None else None, calls):
             raw.append(piece)
             for sentence in cutter.feed(piece):
                 self._publish(moods.read(sentence), speech)

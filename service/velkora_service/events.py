@@ -1,4 +1,5 @@
-"""The WebSocket hub at /ws: pushes events to every connected client and hears their tts_done and interrupt.
+"""The WebSocket hub at /ws: pushes events to every connected client and hears their tts_done, interrupt,
+speak (text to say) and tool_result (the core's answer to a tool_call).
 
 Each client has its own outbox and writer task, so broadcasting never waits for a slow reader and
 every client sees events in the order they were broadcast.
@@ -25,6 +26,8 @@ class EventHub:
         self._tts_done = asyncio.Event()
         self.on_interrupt: Callable[[], None] = lambda: None  # the page asked to stop speaking
         self.on_push_to_talk: Callable[[bool], None] = lambda held: None  # listen_start / listen_stop
+        self.on_speak: Callable[[str], None] = lambda text: None  # the core has something to say
+        self.on_tool_result: Callable[[dict], None] = lambda message: None
 
     @property
     def client_count(self) -> int:
@@ -94,5 +97,9 @@ class EventHub:
             self.on_interrupt()
         elif kind in ("listen_start", "listen_stop"):
             self.on_push_to_talk(kind == "listen_start")
+        elif kind == "speak" and isinstance(message.get("text"), str):
+            self.on_speak(message["text"])
+        elif kind == "tool_result":
+            self.on_tool_result(message)
         else:
             log.debug("Ignored a WebSocket message of type %r", kind)

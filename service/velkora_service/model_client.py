@@ -42,10 +42,13 @@ class ModelClient:
             self._session, link.base_url, link.model, link.api_key, messages, timeout_seconds or self.timeout_seconds
         )
 
-    def stream(self, link: ModelLink, messages: list[dict]) -> AsyncIterator[str]:
-        """The model's reply piece by piece as it is written; raises UpstreamError."""
+    def stream(self, link: ModelLink, messages: list[dict], tools: list[dict] | None = None,
+               calls: llm_stream.ToolCalls | None = None) -> AsyncIterator[str]:
+        """The model's reply piece by piece as it is written, the tool calls it makes (when `tools`
+        are offered) gathered in `calls`; raises UpstreamError."""
         return llm_stream.stream_reply(
-            self._session, link.platform, link.base_url, link.model, link.headers(), messages, self.timeout_seconds
+            self._session, link.platform, link.base_url, link.model, link.headers(), messages, self.timeout_seconds,
+            tools, calls,
         )
 
     async def post(self, url: str, body: dict | aiohttp.FormData, link, timeout_seconds: float) -> object:

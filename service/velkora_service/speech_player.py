@@ -11,7 +11,7 @@ import itertools
 import logging
 
 from .events import EventHub
-from .moods import Sentence
+from .moods import NEUTRAL, Sentence
 from .settings import SettingsState
 from .speech import SpeechEngines, SpeechError, speakable
 
@@ -72,6 +72,12 @@ class SpeechPlayer:
         if self._settings.voice.speaks:
             self._replies.put_nowait((next(self._reply_ids), reply))
         return reply
+
+    def say(self, text: str) -> None:
+        """Speaks `text` (a reminder the core fires) after the replies already queued."""
+        reply = self.open_reply()
+        reply.add([Sentence(text, NEUTRAL)])
+        reply.close()
 
     def interrupt(self) -> None:
         """Stops the reply being spoken at once and forgets the ones waiting; later replies speak as usual."""

@@ -19,6 +19,7 @@
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "assistant_tools/tool_calls.h"
 #include "companion/companion_http.h"
 #include "companion/event_audience.h"
 #include "companion/link_messages.h"
@@ -111,8 +112,11 @@ struct EventLink::Connection {
   std::atomic<bool> closed_by_core = false;
 };
 
-EventLink::EventLink(net::any_io_executor executor, std::shared_ptr<EventAudience> audience)
-    : executor_(std::move(executor)), audience_(std::move(audience)) {}
+EventLink::EventLink(net::any_io_executor executor, std::shared_ptr<EventAudience> audience,
+                     std::function<void(ToolCall)> tool_calls)
+    : executor_(std::move(executor)),
+      audience_(std::move(audience)),
+      tool_calls_(std::move(tool_calls)) {}
 EventLink::~EventLink() = default;
 
 void EventLink::keep_open(CompanionAddress to) {
@@ -203,7 +207,7 @@ awaitable<Result<void>> EventLink::connect(CompanionAddress to) {
 // Runs on the connection's strand until the connection ends.
 awaitable<void> EventLink::read_frames(std::shared_ptr<Connection> connection) {
   auto self = shared_from_this();
-  const LinkMessageTargets targets{*audience_};
+  const LinkMessageTargets targets{*audience_, tool_calls_};
   beast::flat_buffer buffer;
   for (;;) {
     beast::error_code ec;

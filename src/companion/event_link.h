@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <boost/asio/any_io_executor.hpp>
@@ -20,13 +21,16 @@
 namespace velkora {
 
 class EventAudience;
+struct ToolCall;
 
 // Application-wide; shared by reference counting with its tasks. The writer slot (the open
 // connection, or none: "connected" means it is set) is guarded by an async lock held for a whole
 // send. A generation number tells the keeping task of an earlier keep_open() to stop.
 class EventLink : public std::enable_shared_from_this<EventLink> {
  public:
-  EventLink(boost::asio::any_io_executor executor, std::shared_ptr<EventAudience> audience);
+  // `tool_calls` runs each tool call the service relays (see link_messages.h).
+  EventLink(boost::asio::any_io_executor executor, std::shared_ptr<EventAudience> audience,
+            std::function<void(ToolCall)> tool_calls = {});
   ~EventLink();
 
   // From now on keeps a link to ws://127.0.0.1:<port>/ws open, with the address's token on the
@@ -70,6 +74,7 @@ class EventLink : public std::enable_shared_from_this<EventLink> {
 
   boost::asio::any_io_executor executor_;
   std::shared_ptr<EventAudience> audience_;
+  const std::function<void(ToolCall)> tool_calls_;
   std::atomic<std::uint64_t> generation_{0};
   AsyncLock writer_lock_;  // guards writer_; held for a whole send
   std::shared_ptr<Connection> writer_;

@@ -25,6 +25,18 @@ Result<std::string> string(const json& value);
 Result<bool> boolean(const json& value);
 Result<std::vector<std::int64_t>> int64_array(const json& value);
 
+// A reader of strings of at most `max_bytes` bytes (of UTF-8), for texts that reach the store
+// from a source that may write without end (the model).
+inline auto string_up_to(std::size_t max_bytes) {
+  return [max_bytes](const json& value) -> Result<std::string> {
+    auto text = string(value);
+    if (text && text->size() > max_bytes)
+      return fail("a text of " + std::to_string(text->size()) + " bytes, expected at most " +
+                  std::to_string(max_bytes));
+    return text;
+  };
+}
+
 // Reads member `key` of `object` with `reader`; a missing member is "missing field `key`",
 // a wrong one "field `key`: <reason>".
 template <class Reader>

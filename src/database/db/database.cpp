@@ -30,6 +30,20 @@ constexpr const char* create_notes_table =
     "                updated_at DATETIME DEFAULT CURRENT_TIMESTAMP\n"
     "            )";
 
+// Added later; an existing file gains it at its next start, nothing else changes.
+constexpr const char* create_reminders_table =
+    "CREATE TABLE IF NOT EXISTS reminders (\n"
+    "                id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+    "                text TEXT NOT NULL,\n"
+    "                due_at TEXT NOT NULL,\n"
+    "                time_zone TEXT NOT NULL,\n"
+    "                status TEXT NOT NULL DEFAULT 'pending',\n"
+    "                late INTEGER NOT NULL DEFAULT 0,\n"
+    "                created_at DATETIME DEFAULT CURRENT_TIMESTAMP,\n"
+    "                updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,\n"
+    "                fired_at DATETIME\n"
+    "            )";
+
 }  // namespace
 
 Result<std::shared_ptr<Database>> Database::open(const std::filesystem::path& file) {
@@ -48,7 +62,8 @@ Result<std::shared_ptr<Database>> Database::open(const std::filesystem::path& fi
 
   {
     auto guard = connection->lock();
-    for (const char* sql : {create_settings_table, create_settings_index, create_notes_table}) {
+    for (const char* sql : {create_settings_table, create_settings_index, create_notes_table,
+                            create_reminders_table}) {
       auto created = execute(guard.db(), sql);
       if (!created) return created.take_error();
     }

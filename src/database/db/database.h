@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "database/db/connection.h"
 #include "database/db/notes.h"
+#include "database/db/reminders.h"
 #include "util/result.h"
 
 namespace velkora {
@@ -34,6 +36,30 @@ class Database {
   Result<void> delete_note(std::int64_t id);
   // Deletes all of `ids` or, on any failure, none of them.
   Result<void> delete_notes(const std::vector<std::int64_t>& ids);
+  // Adds `text` to the end of the note's content, on a line of its own unless the content is
+  // empty; false when there is no such note.
+  Result<bool> append_to_note(std::int64_t id, const std::string& text);
+  // Up to `limit` notes whose title or content contains `query` (ASCII letters in any case),
+  // most recently updated first.
+  Result<std::vector<Note>> search_notes(const std::string& query, std::int64_t limit);
+
+  // Up to `limit` reminders: the pending ones soonest first, then (unless `pending_only`) the
+  // finished ones, latest first.
+  Result<std::vector<Reminder>> list_reminders(std::int64_t limit, bool pending_only);
+  // The reminder with `id`; none when it is missing or unreadable.
+  Result<std::optional<Reminder>> get_reminder(std::int64_t id);
+  // Stores a new pending reminder and returns its id.
+  Result<std::int64_t> add_reminder(const ReminderCreate& reminder);
+  // Changes a pending reminder; false when there is no pending reminder with `id`.
+  Result<bool> update_reminder(std::int64_t id, const ReminderUpdate& changes);
+  // Cancels a pending reminder; false when there is no pending reminder with `id`.
+  Result<bool> cancel_reminder(std::int64_t id);
+  // The pending reminders due at or before `now_utc` (UTC text), soonest first.
+  Result<std::vector<Reminder>> due_reminders(const std::string& now_utc);
+  // The due time of the soonest pending reminder, none when nothing is pending.
+  Result<std::optional<std::string>> next_reminder_due();
+  // Marks a pending reminder fired (late or on time); false when it was no longer pending.
+  Result<bool> mark_reminder_done(std::int64_t id, bool late);
 
  private:
   explicit Database(ConnectionHandle connection) : connection_(std::move(connection)) {}

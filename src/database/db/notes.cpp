@@ -28,6 +28,15 @@ constexpr const char* update_members =
     "bg_color = COALESCE(?3, bg_color), is_pinned = COALESCE(?4, is_pinned),\n"
     "updated_at = CURRENT_TIMESTAMP WHERE id = ?5";
 constexpr const char* delete_one = "DELETE FROM notes WHERE id = ?";
+constexpr const char* append_text =
+    "UPDATE notes SET content = CASE WHEN content = '' THEN ?1 ELSE content || char(10) || ?1 "
+    "END,\n"
+    "updated_at = CURRENT_TIMESTAMP WHERE id = ?2";
+// instr, not LIKE: the query's own % and _ are text, not wildcards.
+constexpr const char* search =
+    "SELECT id, title, content, bg_color, is_pinned, created_at, updated_at\n"
+    "FROM notes WHERE instr(lower(title), lower(?1)) > 0 OR instr(lower(content), lower(?1)) > 0\n"
+    "ORDER BY updated_at DESC, id DESC LIMIT ?2";
 
 // A row of id, title, content, bg_color, is_pinned, created_at, updated_at; none when any
 // column does not hold its type (is_pinned must also fit 32 bits).
@@ -179,6 +188,29 @@ Result<void> Database::delete_notes(const std::vector<std::int64_t>& ids) {
     }
     return {};
   });
+}
+
+Result<bool> Database::append_to_note(std::int64_t id, const std::string& text) {
+  auto guard = connection_->lock();
+  auto update = Statement::prepare(guard.db(), append_text);
+  if (!update) return update.take_error();
+  update->bind_text(1, text).bind_int64(2, id);
+  if (auto done = update->run(); !done) return done.take_error();
+  return sqlite3_changes(guard.db()) > 0;
+}
+
+Result<std::vector<Note>> Database::search_notes(const std::string& query, std::int64_t limit) {
+  auto guard = connection_->lock();
+  auto select = Statement::prepare(guard.db(), search);
+  if (!select) return select.take_error();
+  select->bind_text(1, query).bind_int64(2, limit);
+  std::vector<Note> found;
+  for (;;) {
+    auto row = select->step();
+    if (!row) return row.take_error();
+    if (!*row) return found;
+    if (auto note = read_note(*select)) found.push_back(std::move(*note));
+  }
 }
 
 }  // namespace velkora

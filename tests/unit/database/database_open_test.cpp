@@ -37,6 +37,18 @@ TEST_F(StorageTest, DatabaseStoresTheSchemaTextExactly) {
        "                created_at DATETIME DEFAULT CURRENT_TIMESTAMP,\n"
        "                updated_at DATETIME DEFAULT CURRENT_TIMESTAMP\n"
        "            )"},
+      {"reminders",
+       "CREATE TABLE reminders (\n"
+       "                id INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+       "                text TEXT NOT NULL,\n"
+       "                due_at TEXT NOT NULL,\n"
+       "                time_zone TEXT NOT NULL,\n"
+       "                status TEXT NOT NULL DEFAULT 'pending',\n"
+       "                late INTEGER NOT NULL DEFAULT 0,\n"
+       "                created_at DATETIME DEFAULT CURRENT_TIMESTAMP,\n"
+       "                updated_at DATETIME DEFAULT CURRENT_TIMESTAMP,\n"
+       "                fired_at DATETIME\n"
+       "            )"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(
@@ -44,7 +56,7 @@ TEST_F(StorageTest, DatabaseStoresTheSchemaTextExactly) {
         c.sql)
         << c.name;
   // Nothing else besides SQLite's own AUTOINCREMENT bookkeeping and the UNIQUE index.
-  EXPECT_EQ(query_int("SELECT COUNT(*) FROM sqlite_master"), 5);
+  EXPECT_EQ(query_int("SELECT COUNT(*) FROM sqlite_master"), 6);
 }
 
 TEST_F(StorageTest, DatabaseReopenKeepsDataAndIdsNeverComeBack) {

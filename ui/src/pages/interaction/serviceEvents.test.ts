@@ -10,6 +10,7 @@ describe('serviceEvents', () => {
     it.each<[WSEvent, string[], object[]]>([
       [{ type: 'assistant_chunk', text: '你好' }, ['你好'], []],
       [{ type: 'assistant_text', text: '完整回复' }, ['完整回复'], []],
+      [{ type: 'reminder', text: '提醒：喝水', data: { id: 1, late: false } }, ['提醒：喝水'], []],
       [{ type: 'tts_audio', audio: 'SUQz' }, [], [{ audio: 'SUQz', text: '', reply: 0 }]],
       [
         { type: 'tts_audio', audio: 'SUQz', text: '好。', data: { reply: 3, mood: 'happy', last: true } },

@@ -36,6 +36,7 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
       hooks.showText(event.text ?? '');
       break;
     case 'assistant_text':
+    case 'reminder': // a reminder the core fires: the character says it (the service speaks it)
       hooks.showText(event.text ?? '');
       hooks.conversationChanged?.();
       break;

@@ -15,6 +15,9 @@ export const UNTITLED = '无标题便签';
 // Local-storage key a note window writes after each save; the note list reloads on its change.
 export const NOTES_CHANGED_KEY = 'velkora_notes_changed';
 
+// The event the core sends every page when the companion has written a note.
+export const NOTES_CHANGED_EVENT = 'notes-changed';
+
 export function announceNotesChanged(): void {
   localStorage.setItem(NOTES_CHANGED_KEY, String(Date.now()));
 }
