@@ -26,6 +26,7 @@ constexpr const char* database_file_name = "velkora.db";
 
 // Blocks until the service's tree has ended; the link is not reopened meanwhile.
 void end_companion_now(AppState& app) {
+  app.companion_endpoint->stop();
   app.event_link->let_go();
   app.companion_process->kill();
 }

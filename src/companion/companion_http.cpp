@@ -119,11 +119,15 @@ awaitable<std::string> ServiceResponse::read_error_body() {
 
 namespace {
 
-awaitable<Result<ServiceResponse>> send_json(http::verb method, CompanionAddress to,
+awaitable<Result<ServiceResponse>> send_json(http::verb method, CompanionEndpoint& endpoint,
                                              std::string target, std::string json_body) {
+  auto to = endpoint.serving();
+  if (!to)
+    co_return fail(std::string(http::to_string(method)) + " " + service_base_url(endpoint.port()) +
+                   target + ": " + to.error());
   auto exchange = std::make_unique<ServiceResponse::Exchange>(co_await net::this_coro::executor);
   auto strand = exchange->stream.get_executor();
-  auto head = co_await run_on(strand, exchange_head(std::move(exchange), method, std::move(to),
+  auto head = co_await run_on(strand, exchange_head(std::move(exchange), method, std::move(*to),
                                                     std::move(target), std::move(json_body)));
   if (!head) co_return head.take_error();
   co_return ServiceResponse(std::move(head).value());
@@ -131,23 +135,21 @@ awaitable<Result<ServiceResponse>> send_json(http::verb method, CompanionAddress
 
 }  // namespace
 
-awaitable<Result<ServiceResponse>> post_json(CompanionAddress to, std::string target,
+awaitable<Result<ServiceResponse>> post_json(CompanionEndpoint& to, std::string target,
                                              std::string json_body) {
-  co_return co_await send_json(http::verb::post, std::move(to), std::move(target),
-                               std::move(json_body));
+  co_return co_await send_json(http::verb::post, to, std::move(target), std::move(json_body));
 }
 
-awaitable<Result<std::string>> post_json_for_page(CompanionAddress to, std::string target,
+awaitable<Result<std::string>> post_json_for_page(CompanionEndpoint& to, std::string target,
                                                   std::string json_body) {
-  co_return co_await request_json_for_page(std::move(to), "POST", std::move(target),
-                                           std::move(json_body));
+  co_return co_await request_json_for_page(to, "POST", std::move(target), std::move(json_body));
 }
 
-awaitable<Result<std::string>> request_json_for_page(CompanionAddress to, std::string_view method,
+awaitable<Result<std::string>> request_json_for_page(CompanionEndpoint& to, std::string_view method,
                                                      std::string target, std::string json_body) {
   const http::verb verb = http::string_to_verb(method);
   if (verb == http::verb::unknown) co_return fail("unknown HTTP method " + std::string(method));
-  auto response = co_await send_json(verb, std::move(to), std::move(target), std::move(json_body));
+  auto response = co_await send_json(verb, to, std::move(target), std::move(json_body));
   if (!response) {
     log_line("Request failed: " + response.error());
     co_return fail("Failed to send request: " + response.error());

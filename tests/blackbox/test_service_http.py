@@ -101,13 +101,13 @@ def test_chat_failures_reach_the_page_as_text(served):
     assert_no_secret_logged(app)
 
 
-def test_chat_with_the_service_stopped_fails_to_send(served):
+def test_chat_with_the_service_stopped_is_not_sent(served):
     app, _ = served
     save(app, {"ai_settings": AI})
     app.ok("stop_python_backend")
     answer = app.call("chat", {"message": "x", "key": "ai_settings"})
     assert answer.get("error", "").startswith("Failed to send request: POST http://127.0.0.1:"), answer
-    assert "Connection refused" in answer["error"], answer
+    assert answer["error"].endswith("/chat: the companion service is not running"), answer
     app.wait_for_line("Request failed: POST http://127.0.0.1:")
 
 

@@ -168,9 +168,8 @@ def test_stop_ends_the_link_and_start_brings_it_back_without_the_page(served):
     assert not any("WebSocket 连接失败" in line for line in app.lines), "a stopped service is not called"
 
     answer = app.call("ws_connect")
-    assert answer.get("error", "").startswith("连接失败: "), answer
-    for line in ["开始连接 WebSocket", f"正在连接 WebSocket: ws://127.0.0.1:{service.port}/ws", "WebSocket 连接失败: "]:
-        app.wait_for_line(line)
+    assert answer.get("error") == "连接失败: the companion service is not running", answer
+    assert not any("开始连接 WebSocket" in line for line in app.lines), "nothing is sent to a stopped service's port"
 
     assert app.ok("start_python_backend", {"port": service.port}) == service.port
     link_state_told(page, True)
