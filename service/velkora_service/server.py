@@ -11,6 +11,7 @@ from aiohttp import web
 from . import history_store, memory_store
 from .app import build_app
 from .config import ServiceConfig
+from .connection_guard import GuardedSite
 from .exit_codes import EXIT_FAILURE
 from .sqlite_worker import SqliteWorker
 
@@ -44,7 +45,7 @@ async def _serve(config: ServiceConfig, database: SqliteWorker, listener: socket
     runner = web.AppRunner(build_app(config, database), access_log_format='"%r" %s %Tfs')
     await runner.setup()
     # Open WebSockets are closed on shutdown, so a second is plenty.
-    await web.SockSite(runner, listener, shutdown_timeout=1.0).start()
+    await GuardedSite(runner, listener, shutdown_timeout=1.0).start()
     log.info("Ready: http://127.0.0.1:%d serves /set_setting, /chat, /memories and /ws", config.port)
     if config.ready_fd is not None:
         announce_ready(config.ready_fd)
