@@ -33,6 +33,7 @@ constexpr std::chrono::seconds reminder_first_look{5};
 // Blocks until the service's tree has ended; the link is not reopened meanwhile.
 void end_companion_now(AppState& app) {
   if (app.reminder_clock) app.reminder_clock->stop();
+  app.companion_endpoint->stop();
   app.event_link->let_go();
   app.companion_process->kill();
 }

@@ -63,11 +63,13 @@ class RunningService:
             self.process.wait(10)
 
 
-def launch(bin_dir: Path, args: list[str], env: dict | None = None, python: str = SYSTEM_PYTHON) -> subprocess.Popen:
+def launch(bin_dir: Path, args: list[str], env: dict | None = None, python: str = SYSTEM_PYTHON,
+           pass_fds: tuple[int, ...] = ()) -> subprocess.Popen:
     log = open(bin_dir / "python.log", "ab")  # as the core does: stdout and stderr appended to one file
     with log:
         return subprocess.Popen(
-            [python, str(bin_dir / "run_server.py"), *args], stdout=log, stderr=log, env=env or service_env()
+            [python, str(bin_dir / "run_server.py"), *args], stdout=log, stderr=log, env=env or service_env(),
+            pass_fds=pass_fds
         )
 
 

@@ -1,4 +1,5 @@
 """Start-up as the core sees it: exit codes, one clear line on failure, any python3 on the path."""
+import os
 import socket
 import subprocess
 from pathlib import Path
@@ -82,3 +83,42 @@ def test_a_python_without_aiohttp_hands_over_to_the_system_one_keeping_its_pid(s
     command_line = Path(f"/proc/{service.process.pid}/cmdline").read_bytes().split(b"\0")
     assert command_line[0].decode() == SYSTEM_PYTHON
     assert service.post("/set_setting", {"key": "backend_settings", "value": '{"port": 8888}'})[0] == 200
+
+
+def read_all(descriptor: int) -> bytes:
+    with os.fdopen(descriptor, "rb") as pipe:
+        return pipe.read()
+
+
+def test_says_ready_on_the_named_descriptor_once_it_serves_then_closes_it(bin_dir):
+    read_end, write_end = os.pipe()
+    port = free_port()
+    process = launch(bin_dir, ["--port", str(port)], service_env(VELKORA_READY_FD=str(write_end)),
+                     pass_fds=(write_end,))
+    os.close(write_end)
+    try:
+        assert read_all(read_end) == b"ready\n", "one line, then the end of the pipe"
+        with socket.create_connection(("127.0.0.1", port), timeout=5) as probe:
+            probe.sendall(b"GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+            assert probe.recv(64).startswith(b"HTTP/1."), "it serves once it said so"
+        assert process.poll() is None
+    finally:
+        process.kill()
+        process.wait()
+
+
+def test_a_service_that_cannot_start_closes_the_descriptor_without_a_word(bin_dir):
+    read_end, write_end = os.pipe()
+    with socket.create_server(("127.0.0.1", 0)) as holder:
+        port = holder.getsockname()[1]
+        process = launch(bin_dir, ["--port", str(port)], service_env(VELKORA_READY_FD=str(write_end)),
+                         pass_fds=(write_end,))
+        os.close(write_end)
+        assert read_all(read_end) == b""
+        assert process.wait(15) == 3
+
+
+def test_a_ready_descriptor_that_is_not_a_number_exits_2(bin_dir):
+    code, log = run_to_exit(bin_dir, ["--port", str(free_port())], VELKORA_READY_FD="three")
+    assert code == 2
+    assert "VELKORA_READY_FD must be a descriptor number, got 'three'" in log

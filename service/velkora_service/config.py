@@ -9,6 +9,7 @@ DEFAULT_LLM_TIMEOUT_SECONDS = 25.0  # the core gives each request 30 s; leave it
 HISTORY_WINDOW = 20  # recent messages sent upstream as they are: ten exchanges
 FOLD_BATCH = 8  # older messages folded into the summary at once (until then they are sent too)
 TOKEN_VARIABLE = "VELKORA_SERVICE_TOKEN"  # the core's private key for this run; never logged
+READY_VARIABLE = "VELKORA_READY_FD"  # the descriptor on which the core waits for "ready\n"
 
 
 class ConfigError(ValueError):
@@ -25,6 +26,8 @@ class ServiceConfig:
     tts_done_timeout_seconds: float | None
     # None: started by hand, without the core; no request is checked for a token.
     token: str | None = None
+    # None: nobody waits for the word; otherwise written once the port serves, then closed.
+    ready_fd: int | None = None
 
     @property
     def history_path(self) -> Path:
@@ -63,6 +66,15 @@ def _seconds_from_env(name: str) -> float | None:
     return seconds
 
 
+def _ready_fd_from_env() -> int | None:
+    text = os.environ.pop(READY_VARIABLE, None)  # our children must not write to the core
+    if text is None:
+        return None
+    if not (text.isascii() and text.isdigit()):
+        raise ConfigError(f"{READY_VARIABLE} must be a descriptor number, got {text!r}")
+    return int(text)
+
+
 def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
     return ServiceConfig(
         port=parse_port(argv),
@@ -72,4 +84,5 @@ def load_config(argv: list[str], service_dir: str) -> ServiceConfig:
         tts_done_timeout_seconds=_seconds_from_env("VELKORA_TTS_DONE_TIMEOUT"),
         # Taken out of the environment, so that no process we start inherits it.
         token=os.environ.pop(TOKEN_VARIABLE, None) or None,
+        ready_fd=_ready_fd_from_env(),
     )

@@ -1,8 +1,8 @@
 """Start-up: check the configuration, claim the port, then load the server and run it until stopped.
 
-The port is claimed before aiohttp is imported: that import is the slow part of start-up, and the
-core counts the service ready as soon as a TCP connection is accepted (early clients wait in the
-listen backlog until the server is up).
+The port is claimed before aiohttp is imported: that import is the slow part of start-up. The core
+waits for the line "ready" on the descriptor named in VELKORA_READY_FD, written once the server is
+up (server.announce_ready); a port taken by another program ends the start with code 3 first.
 """
 import errno
 import logging

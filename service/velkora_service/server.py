@@ -1,6 +1,7 @@
 """Runs the service on the already claimed listening socket until SIGINT or SIGTERM."""
 import asyncio
 import logging
+import os
 import signal
 import socket
 import sqlite3
@@ -10,6 +11,7 @@ from aiohttp import web
 from . import history_store, memory_store
 from .app import build_app
 from .config import ServiceConfig
+from .connection_guard import GuardedSite
 from .exit_codes import EXIT_FAILURE
 from .sqlite_worker import SqliteWorker
 
@@ -30,12 +32,23 @@ def run(config: ServiceConfig, listener: socket.socket) -> int:
     return 0
 
 
+def announce_ready(descriptor: int) -> None:
+    """Tells the core that started us that the port serves: one line, then the pipe is closed."""
+    try:
+        with os.fdopen(descriptor, "wb", buffering=0) as pipe:
+            pipe.write(b"ready\n")
+    except OSError as error:
+        log.warning("Cannot tell the core we are ready: %s", error)
+
+
 async def _serve(config: ServiceConfig, database: SqliteWorker, listener: socket.socket) -> None:
     runner = web.AppRunner(build_app(config, database), access_log_format='"%r" %s %Tfs')
     await runner.setup()
     # Open WebSockets are closed on shutdown, so a second is plenty.
-    await web.SockSite(runner, listener, shutdown_timeout=1.0).start()
+    await GuardedSite(runner, listener, shutdown_timeout=1.0).start()
     log.info("Ready: http://127.0.0.1:%d serves /set_setting, /chat, /memories and /ws", config.port)
+    if config.ready_fd is not None:
+        announce_ready(config.ready_fd)
 
     stop = asyncio.Event()
     for signal_number in (signal.SIGINT, signal.SIGTERM):

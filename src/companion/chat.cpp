@@ -53,7 +53,7 @@ awaitable<Result<std::string>> chat(const Database& database, CompanionEndpoint&
   }
   if (!*ai) co_return fail("请先在设置中配置AI参数");
 
-  auto body = co_await post_json_for_page(endpoint.get(), chat_target, request_body(message, **ai));
+  auto body = co_await post_json_for_page(endpoint, chat_target, request_body(message, **ai));
   if (!body) co_return body.take_error();
   auto reply = chat_reply(*body);
   if (!reply) co_return fail("Failed to parse response: " + reply.error());

@@ -28,15 +28,26 @@ std::uint16_t CompanionEndpoint::port() {
   return address_->port;
 }
 
-CompanionAddress CompanionEndpoint::get() {
-  std::lock_guard hold(mutex_);
-  fill_port();
-  return *address_;
-}
-
 void CompanionEndpoint::set(CompanionAddress address) {
   std::lock_guard hold(mutex_);
   address_ = std::move(address);
+  serving_ = false;
+}
+
+void CompanionEndpoint::serve() {
+  std::lock_guard hold(mutex_);
+  serving_ = address_.has_value();
+}
+
+void CompanionEndpoint::stop() {
+  std::lock_guard hold(mutex_);
+  serving_ = false;
+}
+
+Result<CompanionAddress> CompanionEndpoint::serving() {
+  std::lock_guard hold(mutex_);
+  if (!serving_) return fail("the companion service is not running");
+  return *address_;
 }
 
 std::string service_base_url(std::uint16_t port) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/result.h"
+
 namespace velkora {
 
 inline constexpr std::uint16_t default_service_port = 8888;
@@ -24,18 +26,26 @@ struct CompanionAddress {
 std::optional<std::uint16_t> parse_port_variable(std::string_view text);
 
 // Thread-safe. Unset until first read, which fills the port from "AI_PORT" or 8888; afterwards it
-// changes only through set() (each start of the service).
+// changes only through set() (each start of the service). Nothing is sent to the address unless
+// the service started there said it was ready and has not ended since: serving() is the only way
+// to it.
 class CompanionEndpoint {
  public:
   std::uint16_t port();
-  CompanionAddress get();
+  // The address of a start, not serving until serve().
   void set(CompanionAddress address);
+  // The service at the address is up; and, with stop(), no longer.
+  void serve();
+  void stop();
+  // The address while a service of ours is up there, otherwise the reason there is none.
+  Result<CompanionAddress> serving();
 
  private:
   void fill_port();  // holding mutex_
 
-  std::mutex mutex_;  // guards address_
+  std::mutex mutex_;  // guards address_ and serving_
   std::optional<CompanionAddress> address_;
+  bool serving_ = false;
 };
 
 // "http://127.0.0.1:<port>"

@@ -1,6 +1,7 @@
 #include "companion/companion_http.h"
 
 #include <chrono>
+#include <optional>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/redirect_error.hpp>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "companion/companion_endpoint.h"
+#include "util/async_lock.h"
 #include "util/log.h"
 #include "util/run_on.h"
 
@@ -26,6 +28,13 @@ using net::awaitable;
 using net::use_awaitable;
 
 constexpr std::chrono::seconds request_time_limit{30};
+// Requests in flight to the service at once; the rest wait their turn within their 30 s.
+constexpr int most_requests_at_once = 4;
+
+AsyncLock& request_permits() {
+  static AsyncLock permits(most_requests_at_once);
+  return permits;
+}
 
 // Text for the page, which only carries UTF-8: ill-formed bytes become U+FFFD.
 std::string as_text(const std::string& bytes) {
@@ -46,20 +55,21 @@ struct ServiceResponse::Exchange {
   beast::tcp_stream stream;
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
+  std::optional<AsyncLock::Guard> permit;  // held until the answer is read or dropped
 };
 
 namespace {
 
 awaitable<Result<std::unique_ptr<ServiceResponse::Exchange>>> exchange_head(
     std::unique_ptr<ServiceResponse::Exchange> exchange, http::verb method, CompanionAddress to,
-    std::string target, std::string json_body) {
+    std::string target, std::string json_body, std::chrono::steady_clock::time_point deadline) {
   const std::string url = service_base_url(to.port) + target;
   auto failed = [&url, method](const char* step, const beast::error_code& ec) {
     return fail(std::string(http::to_string(method)) + " " + url + ": " + step + ": " +
                 ec.message());
   };
   beast::error_code ec;
-  exchange->stream.expires_after(request_time_limit);  // one deadline for the whole exchange
+  exchange->stream.expires_at(deadline);  // one deadline for the whole exchange, the turn included
 
   const net::ip::tcp::endpoint endpoint(net::ip::make_address_v4(service_host), to.port);
   co_await exchange->stream.async_connect(endpoint, net::redirect_error(use_awaitable, ec));
@@ -119,35 +129,43 @@ awaitable<std::string> ServiceResponse::read_error_body() {
 
 namespace {
 
-awaitable<Result<ServiceResponse>> send_json(http::verb method, CompanionAddress to,
+awaitable<Result<ServiceResponse>> send_json(http::verb method, CompanionEndpoint& endpoint,
                                              std::string target, std::string json_body) {
+  auto to = endpoint.serving();
+  if (!to)
+    co_return fail(std::string(http::to_string(method)) + " " + service_base_url(endpoint.port()) +
+                   target + ": " + to.error());
+  const auto deadline = std::chrono::steady_clock::now() + request_time_limit;
   auto exchange = std::make_unique<ServiceResponse::Exchange>(co_await net::this_coro::executor);
+  exchange->permit.emplace(co_await request_permits().lock());
+  if (std::chrono::steady_clock::now() >= deadline)
+    co_return fail(std::string(http::to_string(method)) + " " + service_base_url(to->port) +
+                   target + ": waited 30 s for a turn: timed out");
   auto strand = exchange->stream.get_executor();
-  auto head = co_await run_on(strand, exchange_head(std::move(exchange), method, std::move(to),
-                                                    std::move(target), std::move(json_body)));
+  auto head =
+      co_await run_on(strand, exchange_head(std::move(exchange), method, std::move(*to),
+                                            std::move(target), std::move(json_body), deadline));
   if (!head) co_return head.take_error();
   co_return ServiceResponse(std::move(head).value());
 }
 
 }  // namespace
 
-awaitable<Result<ServiceResponse>> post_json(CompanionAddress to, std::string target,
+awaitable<Result<ServiceResponse>> post_json(CompanionEndpoint& to, std::string target,
                                              std::string json_body) {
-  co_return co_await send_json(http::verb::post, std::move(to), std::move(target),
-                               std::move(json_body));
+  co_return co_await send_json(http::verb::post, to, std::move(target), std::move(json_body));
 }
 
-awaitable<Result<std::string>> post_json_for_page(CompanionAddress to, std::string target,
+awaitable<Result<std::string>> post_json_for_page(CompanionEndpoint& to, std::string target,
                                                   std::string json_body) {
-  co_return co_await request_json_for_page(std::move(to), "POST", std::move(target),
-                                           std::move(json_body));
+  co_return co_await request_json_for_page(to, "POST", std::move(target), std::move(json_body));
 }
 
-awaitable<Result<std::string>> request_json_for_page(CompanionAddress to, std::string_view method,
+awaitable<Result<std::string>> request_json_for_page(CompanionEndpoint& to, std::string_view method,
                                                      std::string target, std::string json_body) {
   const http::verb verb = http::string_to_verb(method);
   if (verb == http::verb::unknown) co_return fail("unknown HTTP method " + std::string(method));
-  auto response = co_await send_json(verb, std::move(to), std::move(target), std::move(json_body));
+  auto response = co_await send_json(verb, to, std::move(target), std::move(json_body));
   if (!response) {
     log_line("Request failed: " + response.error());
     co_return fail("Failed to send request: " + response.error());

@@ -37,23 +37,24 @@ class ServiceResponse {
   std::unique_ptr<Exchange> exchange_;
 };
 
-// POSTs `json_body` (application/json) to http://127.0.0.1:<port><target> with the address's
-// token as "Authorization: Bearer <token>" (none while it is empty), on the caller's executor, and
-// returns once the answer's head has arrived. Fails, naming the address and the step, when the
-// request cannot be completed: refused, timed out, or broken off.
-boost::asio::awaitable<Result<ServiceResponse>> post_json(CompanionAddress to, std::string target,
+// POSTs `json_body` (application/json) to http://127.0.0.1:<port><target> of the service serving
+// at `to` with its token as "Authorization: Bearer <token>" (none while it is empty), on the
+// caller's executor, and returns once the answer's head has arrived. Fails, naming the address and
+// the step, when the request cannot be completed: no service of ours up, refused, timed out, or
+// broken off.
+boost::asio::awaitable<Result<ServiceResponse>> post_json(CompanionEndpoint& to, std::string target,
                                                           std::string json_body);
 
 // post_json() as the page's commands report it: the body of a 2xx answer, or the page's error
 // text: "Failed to send request: <reason>" (logged as "Request failed: <reason>"), "Server
 // returned error: <status> - <body>" (the body logged as "Error response body: <body>"), or
 // "Failed to parse response: <reason>" when the body cannot be read.
-boost::asio::awaitable<Result<std::string>> post_json_for_page(CompanionAddress to,
+boost::asio::awaitable<Result<std::string>> post_json_for_page(CompanionEndpoint& to,
                                                                std::string target,
                                                                std::string json_body);
 
 // post_json_for_page() with another method: "GET", "PUT" or "DELETE" (`json_body` empty: no body).
-boost::asio::awaitable<Result<std::string>> request_json_for_page(CompanionAddress to,
+boost::asio::awaitable<Result<std::string>> request_json_for_page(CompanionEndpoint& to,
                                                                   std::string_view method,
                                                                   std::string target,
                                                                   std::string json_body);

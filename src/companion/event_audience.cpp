@@ -32,4 +32,11 @@ void EventAudience::announce_link(bool connected) {
   shell_.emit(std::string(link_state_event_name), payload);
 }
 
+void EventAudience::announce_service_stopped() {
+  nlohmann::ordered_json payload;
+  payload["connected"] = false;
+  payload["stopped"] = true;
+  shell_.emit(std::string(link_state_event_name), payload);
+}
+
 }  // namespace velkora

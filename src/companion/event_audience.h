@@ -30,6 +30,10 @@ class EventAudience {
   // The link's new state to every window, as "ws-link".
   void announce_link(bool connected);
 
+  // To every window, as "ws-link" {"connected": false, "stopped": true}: the service ended and
+  // will not be restarted by itself; someone has to start it.
+  void announce_service_stopped();
+
  private:
   Shell& shell_;
   std::mutex mutex_;  // guards labels_

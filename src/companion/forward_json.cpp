@@ -8,8 +8,8 @@ namespace velkora {
 
 CommandTask forward_json(AppState& app, std::string_view method, std::string target,
                          std::string body) {
-  auto answer = co_await request_json_for_page(app.companion_endpoint->get(), method,
-                                               std::move(target), std::move(body));
+  auto answer = co_await request_json_for_page(*app.companion_endpoint, method, std::move(target),
+                                               std::move(body));
   if (!answer) co_return answer.take_error();
   auto parsed = nlohmann::ordered_json::parse(*answer, nullptr, false);
   if (parsed.is_discarded()) co_return fail("Failed to parse response: not JSON: " + *answer);

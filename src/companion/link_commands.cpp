@@ -10,7 +10,9 @@ namespace velkora {
 using nlohmann::ordered_json;
 
 CommandTask ws_connect_command(CommandContext ctx) {
-  auto connected = co_await ctx.app.event_link->connect(ctx.app.companion_endpoint->get());
+  auto to = ctx.app.companion_endpoint->serving();
+  if (!to) co_return fail("连接失败: " + to.error());
+  auto connected = co_await ctx.app.event_link->connect(std::move(*to));
   if (!connected) co_return connected.take_error();
   co_return ordered_json(true);
 }

@@ -74,10 +74,13 @@ CommandTask start_python_backend_command(CommandContext ctx) {
 
   auto stopped = co_await stop_companion(ctx.app);
   if (!stopped) co_return stopped.take_error();
+  process->restarts.reset();  // asked for: the earlier service's restarts no longer count
   if (!co_await port_is_free(*port)) co_return fail(port_taken(*port));
-  // A child that could not be spawned is waited for all the same and reported as not answering.
-  (void)spawn_companion(ctx.app, *port);
-  co_return as_start_result(co_await bring_up_companion(ctx.app, *port), *port);
+  auto started = spawn_companion(ctx.app, *port);
+  // A child that could not be spawned is reported as not answering; python.log may say why.
+  if (!started) co_return as_start_result(Readiness{Readiness::Outcome::timed_out}, *port);
+  co_return as_start_result(co_await bring_up_companion(ctx.app, *port, std::move(*started)),
+                            *port);
 }
 
 CommandTask stop_python_backend_command(CommandContext ctx) {

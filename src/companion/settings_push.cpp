@@ -68,7 +68,7 @@ awaitable<Result<void>> sync_record(const Database& database, CompanionEndpoint&
   }
   log_line("同步配置: " + key + " = " + masked_for_log(record));
 
-  auto response = co_await post_json(endpoint.get(), set_setting_target, request_body(key, value));
+  auto response = co_await post_json(endpoint, set_setting_target, request_body(key, value));
   if (!response) {
     const std::string text = "同步配置 " + key + " 请求失败: " + response.error();
     log_line(text);
@@ -99,8 +99,7 @@ std::string masked_for_log(json record) {
 awaitable<Result<ordered_json>> set_setting(CompanionEndpoint& endpoint, std::string key,
                                             std::string value) {
   log_line("设置配置项: " + key);
-  auto body =
-      co_await post_json_for_page(endpoint.get(), set_setting_target, request_body(key, value));
+  auto body = co_await post_json_for_page(endpoint, set_setting_target, request_body(key, value));
   if (!body) co_return body.take_error();
   auto answer = read_result_response(*body);
   if (!answer) co_return fail("Failed to parse response: " + answer.error());

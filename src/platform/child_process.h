@@ -1,6 +1,6 @@
 #pragma once
 // Child processes that run in a process group of their own, so that a child can be ended together
-// with every process it started.
+// with every process it started, and that end when this process ends, however it ends.
 
 #include <filesystem>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
 #include "util/result.h"
 
 namespace velkora::platform {
@@ -24,8 +25,20 @@ struct ProcessLaunch {
   std::vector<std::string> arguments;  // after the program's own name
   std::filesystem::path output_file;   // standard output and error, appended; created if missing
   // Variables set for the child on top of this process's environment (replacing same-named ones).
-  std::vector<std::pair<std::string, std::string>> environment;
+  std::vector<std::pair<std::string, std::string>> environment = {};
+  // A descriptor the child gets as number `passed_descriptor_number` (the caller keeps its own);
+  // -1 for none.
+  int passed_descriptor = -1;
 };
+
+inline constexpr int passed_descriptor_number = 3;
+
+// A pipe whose two ends are closed on exec.
+struct Pipe {
+  UniqueFd read_end;
+  UniqueFd write_end;
+};
+Result<Pipe> open_pipe();
 
 // One started child. Not thread-safe: its owner serialises every call. Destroying it neither kills
 // nor waits for the child.
@@ -48,15 +61,20 @@ class ChildProcess {
   // Blocks until the child has ended and returns its exit code as exit_code() does.
   Result<int> wait();
 
+  // A new descriptor that becomes readable once the child has ended (a pidfd); fails once the
+  // child has been waited for.
+  Result<UniqueFd> exit_notice();
+
  private:
   int pid_;
   std::optional<int> ended_with_;  // set once the child has been reaped; its pid is then free
 };
 
 // Starts `launch` as the leader of a new session and process group (no controlling terminal),
-// with standard input inherited, no other descriptor of this process, and this process's
-// environment plus `launch.environment`. Fails with the system's
-// reason, e.g. "No such file or directory".
+// with standard input inherited, no other descriptor of this process but the passed one, and this
+// process's environment plus `launch.environment`. The kernel kills the child when the thread that
+// started it ends (PR_SET_PDEATHSIG): start children from threads that live as long as the
+// process. Fails with the system's reason, e.g. "No such file or directory".
 Result<ChildProcess> spawn_in_own_group(const ProcessLaunch& launch);
 
 }  // namespace velkora::platform

@@ -24,8 +24,8 @@ std::function<void()> resumption(Handler handler) {
 boost::asio::awaitable<AsyncLock::Guard> AsyncLock::lock() {
   {
     std::lock_guard hold(mutex_);
-    if (!held_) {
-      held_ = true;
+    if (free_ > 0) {
+      --free_;
       co_return Guard(this);
     }
   }
@@ -33,11 +33,11 @@ boost::asio::awaitable<AsyncLock::Guard> AsyncLock::lock() {
       [this](auto handler) {
         auto resume = resumption(std::move(handler));
         std::unique_lock hold(mutex_);
-        if (held_) {
+        if (free_ == 0) {
           waiters_.push_back(std::move(resume));
           return;
         }
-        held_ = true;  // released between the first look and now
+        --free_;  // released between the first look and now
         hold.unlock();
         resume();
       },
@@ -47,8 +47,8 @@ boost::asio::awaitable<AsyncLock::Guard> AsyncLock::lock() {
 
 std::optional<AsyncLock::Guard> AsyncLock::try_lock() {
   std::lock_guard hold(mutex_);
-  if (held_) return std::nullopt;
-  held_ = true;
+  if (free_ == 0) return std::nullopt;
+  --free_;
   return Guard(this);
 }
 
@@ -57,7 +57,7 @@ void AsyncLock::unlock() {
   {
     std::lock_guard hold(mutex_);
     if (waiters_.empty()) {
-      held_ = false;
+      ++free_;
       return;
     }
     resume_next = std::move(waiters_.front());  // the lock passes to it still held

@@ -27,7 +27,7 @@ import aiohttp
 import pytest
 
 START_TIMEOUT = 15.0
-READY_TIMEOUT = 10.0  # the service gets 50 × 100 ms to answer; more here for a busy machine
+READY_TIMEOUT = 20.0  # a silent service is taken as ready after 10 s; more here for a busy machine
 LINK_ENDED = ("WebSocket 连接关闭", "WebSocket 连接结束", "WebSocket 错误: ")  # the reader's last words
 EXIT_TIMEOUT = 15.0
 ANSWER_TIMEOUT = 15.0

@@ -5,16 +5,18 @@ Placed in the install's bin/ as run_server.py (run by python3) or as the executa
 started by the core with `--port N`. Its behaviour comes from bin/fake_service.json, read at start
 and again for every request, so a test can change answers while it runs:
 
-    {"start": "serve" | "exit" | "never_listen" | "grandchild",
+    {"start": "serve" | "exit" | "never_listen" | "silent" | "grandchild",
      "exit_code": 3,
      "routes": {"/chat": {"status": 200, "body": "...", "delay": 0.0}, ...}}
 
-It records what happens, one JSON object per line, in bin/fake_service.log.jsonl: its start
-({"event": "start", "pid", "argv", "executable", "token"}: the VELKORA_SERVICE_TOKEN it was given,
-or null), every HTTP request ({"event": "request", "path", "headers", "body"}), every WebSocket
-upgrade ({"event": "ws_open", "headers"}), every WebSocket text frame it receives ({"event":
-"ws_text", "data"}), every request refused for a missing or wrong token ({"event": "refused",
-"path"}), and a grandchild's pid ({"event": "grandchild", "pid"}).
+Serving, it writes "ready" to the descriptor named in VELKORA_READY_FD once it listens ("silent":
+never). It records what happens, one JSON object per line, in bin/fake_service.log.jsonl: its start
+({"event": "start", "pid", "argv", "executable", "token", "ready_fd"}: the VELKORA_SERVICE_TOKEN
+and VELKORA_READY_FD it was given, or null), the moment it listens ({"event": "listening"}), every
+HTTP request ({"event": "request", "path", "headers", "body"}), every WebSocket upgrade ({"event":
+"ws_open", "headers"}), every WebSocket text frame it receives ({"event": "ws_text", "data"}),
+every request refused for a missing or wrong token ({"event": "refused", "path"}), and a
+grandchild's pid ({"event": "grandchild", "pid"}).
 
 Like the real service, when it was given a token it answers 401 to any request or upgrade whose
 "Authorization" is not "Bearer <token>" (its own /test/* endpoints excepted).
@@ -29,6 +31,7 @@ Tests drive the WebSocket from outside through /test/* on the same port:
     GET  /test/sockets  how many WebSockets are open
 """
 import asyncio
+import errno
 import json
 import os
 import subprocess
@@ -160,19 +163,44 @@ async def open_sockets(request: web.Request) -> web.Response:
     return web.json_response(len(sockets))
 
 
-def serve(port: int) -> None:
+def say_ready() -> None:
+    """Writes "ready" to the descriptor the core named, as the real service does once it serves."""
+    descriptor = os.environ.get("VELKORA_READY_FD")
+    if descriptor is not None:
+        with os.fdopen(int(descriptor), "wb", buffering=0) as pipe:
+            pipe.write(b"ready\n")
+
+
+async def run(app: web.Application, port: int, ready: bool) -> None:
+    runner = web.AppRunner(app, access_log=None)
+    await runner.setup()
+    await web.TCPSite(runner, "127.0.0.1", port).start()
+    record(event="listening", port=port)
+    if ready:
+        say_ready()
+    await asyncio.Event().wait()
+
+
+def serve(port: int, ready: bool = True) -> None:
     app = web.Application(client_max_size=64 * 1024 * 1024, middlewares=[token_guard])
     app.router.add_post("/test/push", push)
     app.router.add_post("/test/flood", flood)
     app.router.add_get("/test/sockets", open_sockets)
     app.router.add_get("/ws", websocket)
     app.router.add_route("*", "/{tail:.*}", answer)
-    web.run_app(app, host="127.0.0.1", port=port, print=None, access_log=None, handle_signals=False)
+    try:
+        asyncio.run(run(app, port, ready))
+    except OSError as error:
+        if error.errno != errno.EADDRINUSE:
+            raise
+        print(f"fake service: port {port} is taken", flush=True)
+        sys.exit(3)  # as the real service ends
 
 
 def main() -> int:
     port = int(sys.argv[sys.argv.index("--port") + 1])
-    record(event="start", pid=os.getpid(), argv=sys.argv, executable=sys.executable, token=TOKEN)
+    record(event="start", pid=os.getpid(), argv=sys.argv, executable=sys.executable, token=TOKEN,
+           ready_fd=os.environ.get("VELKORA_READY_FD"))
     settings = control()
     start = settings.get("start", "serve")
     print(f"fake service: {start} on port {port}", flush=True)
@@ -181,6 +209,9 @@ def main() -> int:
     if start == "never_listen":
         while True:
             time.sleep(60)
+    if start == "silent":  # serves, but never says it is ready
+        serve(port, ready=False)
+        return 0
     if start == "grandchild":
         grandchild = subprocess.Popen(["sleep", "600"])
         record(event="grandchild", pid=grandchild.pid)

@@ -2,6 +2,7 @@
 every failure's text, and secrets kept out of the log."""
 
 import json
+import time
 
 from conftest import READY_TIMEOUT, free_port
 
@@ -101,13 +102,13 @@ def test_chat_failures_reach_the_page_as_text(served):
     assert_no_secret_logged(app)
 
 
-def test_chat_with_the_service_stopped_fails_to_send(served):
+def test_chat_with_the_service_stopped_is_not_sent(served):
     app, _ = served
     save(app, {"ai_settings": AI})
     app.ok("stop_python_backend")
     answer = app.call("chat", {"message": "x", "key": "ai_settings"})
     assert answer.get("error", "").startswith("Failed to send request: POST http://127.0.0.1:"), answer
-    assert "Connection refused" in answer["error"], answer
+    assert answer["error"].endswith("/chat: the companion service is not running"), answer
     app.wait_for_line("Request failed: POST http://127.0.0.1:")
 
 
@@ -231,3 +232,13 @@ def test_a_failed_sync_after_the_start_is_logged(launcher, fake_service):
     app = launcher.start(fake_service.install)
     line = app.wait_for_line("[Python Server] 配置同步失败: ", READY_TIMEOUT)
     assert line == "[Python Server] 配置同步失败: 同步配置 live2d_settings 失败: 503 Service Unavailable - busy"
+
+
+def test_at_most_four_requests_run_at_once_and_the_rest_wait_their_turn(served):
+    app, service = served
+    save(app, {"ai_settings": AI})
+    service.answer("/chat", body='{"reply": "slow"}', delay=1.0)
+    started = time.monotonic()
+    answers = app.bridge().call_many([("chat", {"message": str(n), "key": "ai_settings"}) for n in range(8)])
+    assert [a.get("ok") for a in answers] == ["slow"] * 8, answers
+    assert time.monotonic() - started >= 2.0, "eight requests of 1 s, four at a time"

@@ -168,9 +168,8 @@ def test_stop_ends_the_link_and_start_brings_it_back_without_the_page(served):
     assert not any("WebSocket 连接失败" in line for line in app.lines), "a stopped service is not called"
 
     answer = app.call("ws_connect")
-    assert answer.get("error", "").startswith("连接失败: "), answer
-    for line in ["开始连接 WebSocket", f"正在连接 WebSocket: ws://127.0.0.1:{service.port}/ws", "WebSocket 连接失败: "]:
-        app.wait_for_line(line)
+    assert answer.get("error") == "连接失败: the companion service is not running", answer
+    assert not any("开始连接 WebSocket" in line for line in app.lines), "nothing is sent to a stopped service's port"
 
     assert app.ok("start_python_backend", {"port": service.port}) == service.port
     link_state_told(page, True)
@@ -179,19 +178,16 @@ def test_stop_ends_the_link_and_start_brings_it_back_without_the_page(served):
     assert [p["audio"] for p in events_until_end(page)] == ["QUJD"]
 
 
-def test_a_killed_service_is_retried_quietly_and_a_new_start_brings_events_back(served):
+def test_a_killed_service_is_let_go_and_its_restart_brings_events_back(served):
     app, service = served
     page = app.bridge()
     linked(app, service)
     service_pid = service.records("start")[0]["pid"]
     os.kill(service_pid, signal.SIGKILL)
     link_state_told(page, False)
-    app.wait_for_line("WebSocket 连接失败: ", READY_TIMEOUT)
-    time.sleep(2)  # several retries, 0.5 s then 1 s apart
-    assert sum("WebSocket 连接失败" in line for line in app.lines) == 1, "each state change is logged once"
-
-    assert app.ok("start_python_backend", {"port": service.port}) == service.port
+    app.wait_for_line("Python 服务将在 1 秒后重启", READY_TIMEOUT)
     link_state_told(page, True)
+    assert len(service.records("start")) == 2, "restarted by the core, not by the page"
     service.wait_for_sockets(1)
     service.push({"text": '{"type":"assistant_text","text":"back"}'}, END)
     assert [p["text"] for p in events_until_end(page)] == ["back"]

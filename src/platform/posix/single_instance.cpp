@@ -13,35 +13,14 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/unique_fd.h"
+
 namespace velkora::platform {
 namespace {
 
 constexpr std::size_t max_message_bytes = std::size_t{64} * 1024;
 
 std::string errno_text() { return std::strerror(errno); }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~FileDescriptor() { reset(); }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 Result<sockaddr_un> socket_address(const std::filesystem::path& path) {
   sockaddr_un address{};
@@ -75,7 +54,7 @@ std::vector<std::string> split_arguments(const std::string& message) {
 
 class PosixGuard final : public SingleInstanceGuard {
  public:
-  PosixGuard(FileDescriptor lock, FileDescriptor listener, std::filesystem::path socket_path,
+  PosixGuard(UniqueFd lock, UniqueFd listener, std::filesystem::path socket_path,
              SecondLaunchHandler handler)
       : lock_(std::move(lock)),
         listener_(std::move(listener)),
@@ -93,7 +72,7 @@ class PosixGuard final : public SingleInstanceGuard {
  private:
   void accept_loop() {
     for (;;) {
-      FileDescriptor client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+      UniqueFd client(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!client.valid()) {
         if (errno == EINTR || errno == ECONNABORTED) continue;
         return;  // the listener was shut down
@@ -110,8 +89,8 @@ class PosixGuard final : public SingleInstanceGuard {
     }
   }
 
-  FileDescriptor lock_;
-  FileDescriptor listener_;
+  UniqueFd lock_;
+  UniqueFd listener_;
   std::filesystem::path socket_path_;
   SecondLaunchHandler handler_;
   std::thread thread_;
@@ -128,7 +107,7 @@ Result<void> hand_over(const std::filesystem::path& socket_path,
   }
   // The running copy may still be between taking the lock and listening: try for a while.
   for (int attempt = 0; attempt < 50; ++attempt) {
-    FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) return fail("Cannot create a socket: " + errno_text());
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
       std::size_t sent = 0;
@@ -169,7 +148,7 @@ Result<InstanceClaim> claim_single_instance(std::string_view app_id,
   const auto lock_path = *dir / (std::string(app_id) + ".lock");
   const auto socket_path = *dir / (std::string(app_id) + ".sock");
 
-  FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (!lock.valid()) return fail("Cannot open " + lock_path.string() + ": " + errno_text());
   if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK)
@@ -182,7 +161,7 @@ Result<InstanceClaim> claim_single_instance(std::string_view app_id,
   auto address = socket_address(socket_path);
   if (!address) return address.take_error();
   ::unlink(socket_path.c_str());  // left behind by a copy that crashed; we hold the lock now
-  FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!listener.valid()) return fail("Cannot create a socket: " + errno_text());
   if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) != 0 ||
       ::listen(listener.get(), 8) != 0)

@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -117,6 +118,48 @@ TEST_F(ChildProcessTest, PassesOnNoDescriptorButTheStandardOnes) {
   ASSERT_TRUE(child) << child.error();
   ASSERT_TRUE(child->wait());
   EXPECT_EQ(log_text(), "closed\n");
+}
+
+TEST_F(ChildProcessTest, PassesTheOneGivenDescriptorAsNumberThree) {
+  auto pipe = open_pipe();
+  ASSERT_TRUE(pipe) << pipe.error();
+  ProcessLaunch launch{
+      "sh", {"-c", "echo ready >&3; test -e /proc/$$/fd/4 && echo leaked"}, log_path()};
+  launch.passed_descriptor = pipe->write_end.get();
+  auto child = spawn_in_own_group(launch);
+  pipe->write_end.reset();  // the child's copy is the last: its exit ends the pipe
+  ASSERT_TRUE(child) << child.error();
+  std::string said(64, '\0');
+  std::size_t length = 0;
+  while (true) {
+    const ssize_t got = ::read(pipe->read_end.get(), said.data() + length, said.size() - length);
+    ASSERT_GE(got, 0);
+    if (got == 0) break;
+    length += static_cast<std::size_t>(got);
+  }
+  EXPECT_EQ(said.substr(0, length), "ready\n");
+  EXPECT_EQ(child->wait().value(), 1);
+  EXPECT_EQ(log_text(), "");
+}
+
+TEST_F(ChildProcessTest, EndsWhenTheThreadThatStartedItEnds) {
+  Result<ChildProcess> child = fail("not started");
+  std::thread([&] { child = spawn_shell("sleep 300"); }).join();
+  ASSERT_TRUE(child) << child.error();
+  EXPECT_EQ(child->wait().value(), 128 + SIGKILL) << "the parent's death signal ended it";
+}
+
+TEST_F(ChildProcessTest, ItsExitNoticeBecomesReadableWhenItEnds) {
+  auto child = spawn_shell("sleep 300");
+  ASSERT_TRUE(child) << child.error();
+  auto notice = child->exit_notice();
+  ASSERT_TRUE(notice) << notice.error();
+  pollfd watch{notice->get(), POLLIN, 0};
+  EXPECT_EQ(::poll(&watch, 1, 100), 0) << "still running";
+  ASSERT_TRUE(child->kill());
+  EXPECT_EQ(::poll(&watch, 1, 5000), 1);
+  EXPECT_EQ(child->wait().value(), 128 + SIGKILL);
+  EXPECT_FALSE(child->exit_notice()) << "none once it has been waited for";
 }
 
 TEST_F(ChildProcessTest, FailsWithTheSystemsReason) {

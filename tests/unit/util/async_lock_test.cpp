@@ -34,20 +34,23 @@ net::awaitable<void> hold_across_a_wait(AsyncLock& lock, Counters& counters) {
   --counters.inside;
 }
 
-TEST(AsyncLock, OneHolderAtATimeAcrossWaitsOnManyThreads) {
-  net::thread_pool pool(4);
-  AsyncLock lock;
-  Counters counters;
-  std::vector<std::future<void>> done;
-  for (int i = 0; i < 40; ++i)
-    done.push_back(net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future));
-  for (auto& one : done) one.get();
-  EXPECT_EQ(counters.most_inside, 1);
-  EXPECT_EQ(counters.inside, 0);
+TEST(AsyncLock, AtMostItsHoldersAtATimeAcrossWaitsOnManyThreads) {
+  for (const int holders : {1, 4}) {
+    net::thread_pool pool(4);
+    AsyncLock lock(holders);
+    Counters counters;
+    std::vector<std::future<void>> done;
+    for (int i = 0; i < 40; ++i)
+      done.push_back(net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future));
+    for (auto& one : done) one.get();
+    EXPECT_LE(counters.most_inside, holders);
+    EXPECT_GE(counters.most_inside, 1);
+    EXPECT_EQ(counters.inside, 0);
 
-  // Released after all of them: a new caller gets it at once.
-  net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future).get();
-  pool.join();
+    // Released after all of them: a new caller gets it at once.
+    net::co_spawn(pool, hold_across_a_wait(lock, counters), net::use_future).get();
+    pool.join();
+  }
 }
 
 TEST(AsyncLock, TryLockTakesOnlyAFreeLockAndItsGuardHandsItOn) {

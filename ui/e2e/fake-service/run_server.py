@@ -7,6 +7,7 @@ keeps what the core sends back (GET /received).
 """
 
 import argparse
+import asyncio
 import json
 import os
 import sys
@@ -71,6 +72,17 @@ async def websocket(request):
     return socket
 
 
+async def serve(app, port):
+    runner = web.AppRunner(app)
+    await runner.setup()
+    await web.TCPSite(runner, "127.0.0.1", port).start()
+    ready = os.environ.get("VELKORA_READY_FD")
+    if ready is not None:  # tells the core it serves, as the real service does
+        with os.fdopen(int(ready), "wb", buffering=0) as pipe:
+            pipe.write(b"ready\n")
+    await asyncio.Event().wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, required=True)
@@ -86,7 +98,7 @@ def main():
         web.get("/received", get_received),
         web.get("/ws", websocket),
     ])
-    web.run_app(app, host="127.0.0.1", port=port, print=None)
+    asyncio.run(serve(app, port))
 
 
 if __name__ == "__main__":

@@ -31,6 +31,7 @@ const en: Catalogue<typeof zhCN> = {
   },
   interaction: {
     linkDown: 'Not connected to the companion service',
+    serviceStopped: 'The companion service has stopped; start it again in the settings',
     menu: {
       chat: 'Chat',
       conversation: 'Conversation',

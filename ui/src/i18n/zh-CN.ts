@@ -27,6 +27,7 @@ export default {
   },
   interaction: {
     linkDown: '智能体服务未连接',
+    serviceStopped: '智能体服务已停止，请在设置中重新启动',
     menu: {
       chat: 'AI会话',
       conversation: '对话记录',

@@ -242,6 +242,23 @@ describe('InteractionLayer', () => {
         vi.useRealTimers();
       }
     });
+
+    it('says so when the service stays stopped, until the link is up again', async () => {
+      vi.useFakeTimers();
+      try {
+        pushEvent({ event: 'ws-link', payload: { connected: false, stopped: true } });
+        await vi.advanceTimersByTimeAsync(5000);
+        expect(wrapper.find('.link-notice').text()).toBe('智能体服务已停止，请在设置中重新启动');
+        pushEvent({ event: 'ws-link', payload: { connected: true } });
+        await flushPromises();
+        expect(wrapper.find('.link-notice').exists()).toBe(false);
+        pushEvent({ event: 'ws-link', payload: { connected: false } });
+        await vi.advanceTimersByTimeAsync(5000);
+        expect(wrapper.find('.link-notice').text()).toBe('智能体服务未连接');
+      } finally {
+        vi.useRealTimers();
+      }
+    });
   });
 
   describe('context menu', () => {

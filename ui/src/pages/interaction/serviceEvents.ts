@@ -33,10 +33,10 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
   console.log('ws-event:', event);
   switch (event.type) {
     case 'assistant_chunk':
+    case 'reminder': // a reminder the core fires: the character says it (the service speaks it)
       hooks.showText(event.text ?? '');
       break;
     case 'assistant_text':
-    case 'reminder': // a reminder the core fires: the character says it (the service speaks it)
       hooks.showText(event.text ?? '');
       hooks.conversationChanged?.();
       break;

@@ -12,12 +12,16 @@ export const NOTICE_DELAY_MS = 3000;
 
 export interface LinkState {
   connected: boolean;
+  // The service ended and the core will not restart it by itself: someone has to start it.
+  stopped?: boolean;
 }
 
 // Hands every service event to `hooks` while the component is mounted. `down` turns true once the
-// link has been down for NOTICE_DELAY_MS and false as soon as it is up again.
-export function useServiceLink(hooks: ServiceEventHooks): { down: Ref<boolean> } {
+// link has been down for NOTICE_DELAY_MS and false as soon as it is up again; `stopped` is true
+// from the core's word that the service stays stopped until the link is up again.
+export function useServiceLink(hooks: ServiceEventHooks): { down: Ref<boolean>; stopped: Ref<boolean> } {
   const down = ref(false);
+  const stopped = ref(false);
   let noticeTimer: ReturnType<typeof setTimeout> | null = null;
   let announced = false; // an announcement is newer than the answer to the first question
   let unmounted = false;
@@ -39,7 +43,9 @@ export function useServiceLink(hooks: ServiceEventHooks): { down: Ref<boolean> }
     void listen<WSEvent>(SERVICE_EVENT, (message) => handleServiceEvent(message.payload ?? {}, hooks)).then(keep);
     void listen<LinkState>(LINK_STATE_EVENT, (message) => {
       announced = true;
-      show(message.payload?.connected === true);
+      const connected = message.payload?.connected === true;
+      stopped.value = !connected && message.payload?.stopped === true;
+      show(connected);
     }).then(keep);
     invoke<boolean>('ws_is_connected').then(
       (connected) => announced || show(connected === true),
@@ -53,5 +59,5 @@ export function useServiceLink(hooks: ServiceEventHooks): { down: Ref<boolean> }
     for (const stop of stops.splice(0)) stop();
   });
 
-  return { down };
+  return { down, stopped };
 }
