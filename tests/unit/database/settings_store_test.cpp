@@ -19,6 +19,12 @@ class SettingsStoreTest : public StorageTest {
 
 const AISettings ai{"openai", "gpt", "https://api.example", "sk-plain-123", "be kind"};
 const AccountSettings account{"mia", "mia@example.org", "hunter2-secret"};
+VoiceSettings voice_with_key() {
+  VoiceSettings voice{true, "", "", "endpoint", "", ""};
+  voice.stt_base_url = "http://stt.example/v1";
+  voice.stt_api_key = "sk-stt-456";
+  return voice;
+}
 
 TEST_F(SettingsStoreTest, RowIdsGrowWithEverySave) {
   auto backend = settings_store<BackendSettings>(*db_);
@@ -102,6 +108,7 @@ TEST_F(SettingsStoreTest, StoredValueThatDoesNotReadIsAnError) {
 TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
   ASSERT_TRUE(settings_store<AISettings>(*db_).save(ai).ok());
   ASSERT_TRUE(settings_store<AccountSettings>(*db_).save(account).ok());
+  ASSERT_TRUE(settings_store<VoiceSettings>(*db_).save(voice_with_key()).ok());
   struct Case {
     const char* key;
     std::string plain;
@@ -113,6 +120,10 @@ TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
        R"("api_key":"sodium:v1:)"},
       {"account_settings", account.password,
        R"({"username":"mia","email":"mia@example.org","password":"sodium:v1:)"},
+      {"voice_settings", *voice_with_key().stt_api_key,
+       R"({"enable_voice":true,"wake_word":"","sleep_word":"","stt_engine":"endpoint",)"
+       R"("tts_engine":"","voice_style":"","stt_base_url":"http://stt.example/v1",)"
+       R"("stt_api_key":"sodium:v1:)"},
   };
   for (const auto& c : cases) {
     auto text = stored(c.key);
@@ -127,6 +138,9 @@ TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
   auto read_account = settings_store<AccountSettings>(*db_).get();
   ASSERT_TRUE(read_account.ok() && read_account->has_value());
   EXPECT_EQ((*read_account)->password, account.password);
+  auto read_voice = settings_store<VoiceSettings>(*db_).get();
+  ASSERT_TRUE(read_voice.ok() && read_voice->has_value());
+  EXPECT_EQ((*read_voice)->stt_api_key, voice_with_key().stt_api_key);
 }
 
 TEST_F(SettingsStoreTest, OldClearValueReadsAsIsAndIsProtectedAtTheNextSave) {
