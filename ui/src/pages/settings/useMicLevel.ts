@@ -30,8 +30,9 @@ export function useMicLevel(shown: Ref<boolean>) {
       level.value = answer.level;
       problem.value = answer.problem;
       unreachable.value = false;
-    } catch {
+    } catch (error) {
       if (mine !== round) return;
+      if (!unreachable.value) console.error('读取麦克风音量失败:', error);
       level.value = 0;
       unreachable.value = true;
     }
