@@ -20,7 +20,9 @@ class SettingsStoreTest : public StorageTest {
 const AISettings ai{"openai", "gpt", "https://api.example", "sk-plain-123", "be kind"};
 const AccountSettings account{"mia", "mia@example.org", "hunter2-secret"};
 VoiceSettings voice_with_key() {
-  VoiceSettings voice{true, "", "", "endpoint", "", ""};
+  VoiceSettings voice;
+  voice.enable_voice = true;
+  voice.stt_engine = "endpoint";
   voice.stt_base_url = "http://stt.example/v1";
   voice.stt_api_key = "sk-stt-456";
   return voice;
@@ -31,7 +33,7 @@ TEST_F(SettingsStoreTest, RowIdsGrowWithEverySave) {
   auto voice = settings_store<VoiceSettings>(*db_);
   const std::int64_t expected[] = {1, 2, 3};
   auto first = backend.save({8080});
-  auto second = voice.save({true, "hi", "bye", "stt", "tts", "calm"});
+  auto second = voice.save(voice_with_key());
   auto again = backend.save({9090});  // replaces the first row with a new one
   const Result<std::int64_t>* results[] = {&first, &second, &again};
   for (int i = 0; i < 3; ++i) {
@@ -48,7 +50,10 @@ TEST_F(SettingsStoreTest, NeverSavedOrRemovedIsNone) {
   ASSERT_TRUE(before.ok()) << before.error();
   EXPECT_FALSE(before->has_value());
 
-  ASSERT_TRUE(store.save({"Hiyori", Live2dModelOption{"l", "v", "p", "n"}}).ok());
+  Live2dSettings live2d;
+  live2d.live2d_model_label = "Hiyori";
+  live2d.selected_model_option = Live2dModelOption{"l", "v", "p", "n"};
+  ASSERT_TRUE(store.save(live2d).ok());
   auto saved = store.get();
   ASSERT_TRUE(saved.ok() && saved->has_value());
   ASSERT_TRUE((*saved)->selected_model_option.has_value());
