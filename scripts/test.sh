@@ -2,9 +2,9 @@
 # Installs what is missing, checks the style (scripts/lint.sh), builds, and runs every test: C++
 # unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the front end's unit tests,
 # black-box tests of the executable through the web shell, browser tests of the front end against
-# it. The desktop tests (tests/desktop, on a private X server), the headless Wayland tests
-# (tests/wayland) and the package test (tests/package, after scripts/package.sh) are run by hand
-# until they pass again with localised window titles and the new desktop behaviour.
+# it, desktop tests of its real windows on a private X server and on headless Wayland compositors,
+# and the Debian package built, installed, run as an ordinary user and removed (that stage needs
+# root: it runs dpkg).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib.sh"
@@ -46,6 +46,18 @@ VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 "$root/scripts/crash_test.py
 
 echo "== Browser tests of the front end (Chromium against the web shell)"
 (cd "$root/ui" && VELKORA_EXE="$tests_build/velkora" npm run e2e --silent)
+
+echo "== Desktop tests (own Xvfb screen, window manager and session bus)"
+VELKORA_EXE="$tests_build/velkora" VELKORA_SCREENSHOTS="$tests_build/desktop-screenshots" \
+  /usr/bin/python3 -m pytest -q "$root/tests/desktop"
+
+echo "== Wayland tests (headless sway and weston)"
+VELKORA_EXE="$tests_build/velkora" /usr/bin/python3 -m pytest -q "$root/tests/wayland"
+
+echo "== Debian package (built, installed with dpkg, run as nobody, removed)"
+# The tested executable is packaged: a second, release build would double the build time here.
+deb=$(VELKORA_PACKAGE_EXE="$tests_build/velkora" bash "$root/scripts/package.sh" "$tests_build/package" | tail -n 1)
+VELKORA_DEB="$deb" /usr/bin/python3 -m pytest -q "$root/tests/package"
 
 echo "== Companion service tests"
 /usr/bin/python3 -m pytest -q "$root/service/tests"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "companion/conversation_commands.h"
 #include "companion/http_commands.h"
 #include "companion/link_commands.h"
 #include "companion/memory_commands.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 47> commands{{
+constexpr std::array<Command, 49> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -45,6 +46,8 @@ constexpr std::array<Command, 47> commands{{
     {"get_voice_devices", task, get_voice_devices_command},
     {"get_voice_level", task, get_voice_level_command},
     {"test_voice_input", task, test_voice_input_command},
+    {"get_conversation", task, get_conversation_command},
+    {"clear_conversation", task, clear_conversation_command},
     {"start_python_backend", task, start_python_backend_command},
     {"stop_python_backend", task, stop_python_backend_command},
     {"get_backend_status", CommandThread::ui, get_backend_status_command},

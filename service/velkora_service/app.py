@@ -1,4 +1,4 @@
-"""The HTTP and WebSocket routes (/set_setting, /chat, /memories, /ai/*, /voice/*, /transcribe, /ws),
+"""The HTTP and WebSocket routes (/set_setting, /chat, /memories, /conversation, /ai/*, /voice/*, /transcribe, /ws),
 behind the local-only guard."""
 import logging
 
@@ -14,6 +14,7 @@ from .guard import local_only
 from .history_store import HistoryStore
 from .listener import Listener
 from .http_json import json_answer, json_body
+from .conversation_routes import conversation_routes
 from .memory_routes import memory_routes
 from .memory_store import MemoryStore
 from .model_client import ModelClient
@@ -126,6 +127,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
     app.router.add_post("/set_setting", set_setting)
     app.router.add_post("/chat", chat_reply)
     app.router.add_routes(memory_routes(memories))
+    app.router.add_routes(conversation_routes(history))
     app.router.add_post("/ai/models", ai_models)
     app.router.add_post("/ai/test", ai_test)
     app.router.add_post("/voice/check", lambda request: voice(request, voice_check.check))

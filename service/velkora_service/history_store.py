@@ -23,6 +23,9 @@ CREATE TABLE IF NOT EXISTS summary (
 );
 """
 
+# Messages kept beyond the window only while folding fails; the reading back stays bounded anyway.
+TRANSCRIPT_LIMIT = 500
+
 
 @dataclass(frozen=True)
 class Conversation:
@@ -61,6 +64,15 @@ class HistoryStore:
         """Keeps the new summary and forgets the messages it now covers, in one transaction."""
         await self._database.call(self._store_fold, fold.through_id, summary)
 
+    async def transcript(self) -> dict:
+        """What the user can read back: the summary of folded talk and the messages still kept,
+        oldest first, each with its time (UTC, ISO 8601)."""
+        return await self._database.call(self._transcript)
+
+    async def clear(self) -> int:
+        """Forgets the whole conversation, summary included; answers how many messages went."""
+        return await self._database.call(self._clear)
+
     def _recent(self, db: sqlite3.Connection) -> Conversation:
         rows = db.execute(
             "SELECT role, content FROM (SELECT id, role, content FROM messages ORDER BY id DESC LIMIT ?) ORDER BY id",
@@ -86,12 +98,35 @@ class HistoryStore:
 
     def _store_fold(self, db: sqlite3.Connection, through_id: int, summary: str) -> None:
         with db:
+            if db.execute("SELECT 1 FROM messages WHERE id = ?", (through_id,)).fetchone() is None:
+                return  # cleared while the model was folding: the summary covers forgotten talk
             db.execute(
                 "INSERT INTO summary (id, text) VALUES (1, ?) "
                 "ON CONFLICT (id) DO UPDATE SET text = excluded.text, updated_at = CURRENT_TIMESTAMP",
                 (summary,),
             )
             db.execute("DELETE FROM messages WHERE id <= ?", (through_id,))
+
+    def _transcript(self, db: sqlite3.Connection) -> dict:
+        rows = db.execute(
+            "SELECT role, content, created_at FROM "
+            "(SELECT id, role, content, created_at FROM messages ORDER BY id DESC LIMIT ?) ORDER BY id",
+            (TRANSCRIPT_LIMIT,),
+        ).fetchall()
+        return {
+            "summary": _summary(db),
+            "messages": [{"role": role, "content": content, "at": _iso_utc(at)} for role, content, at in rows],
+        }
+
+    def _clear(self, db: sqlite3.Connection) -> int:
+        with db:
+            db.execute("DELETE FROM summary")
+            return db.execute("DELETE FROM messages").rowcount
+
+
+def _iso_utc(stamp: str) -> str:
+    """SQLite's CURRENT_TIMESTAMP ("2026-12-15 13:05:00", UTC) as ISO 8601 with its zone."""
+    return stamp.replace(" ", "T") + "Z"
 
 
 def _summary(db: sqlite3.Connection) -> str:

@@ -14,7 +14,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import pytest
@@ -22,21 +21,12 @@ import pytest
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "support"))
 from output_lines import OutputLines  # noqa: E402  (found through the path above)
+from tray_menu import TrayMenu  # noqa: E402
+from waiting import wait_until  # noqa: E402
 START_TIMEOUT = 60.0  # a sanitized build starting WebKit on a busy machine
 WAIT_TIMEOUT = 20.0
 TOOLS = ("Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "wmctrl", "xmessage", "import", "gdbus",
          "dbus-daemon")
-
-
-def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
-    """Polls `predicate` until it returns something true; returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        assert time.monotonic() < deadline, f"{what}: not within {timeout} s"
-        time.sleep(0.05)
 
 
 class Desktop:
@@ -50,7 +40,7 @@ class Desktop:
     def env(self):
         env = dict(os.environ)
         env.pop("WAYLAND_DISPLAY", None)
-        # Window titles follow the locale; these tests look windows up by their English titles.
+        # Window titles follow the locale; these tests expect the English ones.
         for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
             env.pop(name, None)
         env["LANG"] = "C.UTF-8"
@@ -65,15 +55,33 @@ class Desktop:
         return result.stdout
 
     def windows_titled(self, title):
-        """Ids of top-level windows whose title is exactly `title`."""
+        """Ids of top-level windows whose title is exactly `title` (other programs' windows)."""
         found = self.run("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False)
         return [int(line) for line in found.split()]
 
-    def window(self, title):
-        """The one window titled `title`; fails when there is none or several."""
-        ids = wait_until(lambda: self.windows_titled(title), f"a window titled {title!r}")
-        assert len(ids) == 1, f"windows titled {title!r}: {ids}"
+    def windows_in_role(self, role):
+        """Ids of the application's windows whose role is `role`: its window label, as titles
+        follow the language and several windows share one."""
+        found = self.run("xdotool", "search", "--classname", "^velkora$", check=False)
+        return [int(line) for line in found.split()
+                if f'WM_WINDOW_ROLE(STRING) = "{role}"' in self.prop(int(line), "WM_WINDOW_ROLE")]
+
+    def window(self, role):
+        """The application's one window in `role`; fails when there is none or several."""
+        return self._one(self.windows_in_role, role)
+
+    def window_titled(self, title):
+        """Another program's one window titled `title`."""
+        return self._one(self.windows_titled, title)
+
+    @staticmethod
+    def _one(find, key):
+        ids = wait_until(lambda: find(key), f"a window {key!r}")
+        assert len(ids) == 1, f"windows {key!r}: {ids}"
         return ids[0]
+
+    def title(self, window_id):
+        return self.run("xdotool", "getwindowname", str(window_id)).rstrip("\n")
 
     def geometry(self, window_id):
         """x, y (absolute, of the client area), width, height and whether it is mapped."""
@@ -113,55 +121,6 @@ class Desktop:
         return self.run("import", "-window", "root", "-crop", f"1x1+{x}+{y}", "-format", "%[pixel:p{0,0}]", "info:-")
 
 
-class TrayMenu:
-    """The tray icon as a StatusNotifier host sees it over D-Bus: its menu (dbusmenu) and its
-    activation, exported by the application under /org/ayatana/NotificationItem/<id>."""
-
-    ITEM = "/org/ayatana/NotificationItem/velkora"
-
-    def __init__(self, desktop: Desktop, pid: int):
-        self.desktop = desktop
-        self.name = wait_until(lambda: self._bus_name_of(pid), "the application on the session bus")
-
-    def _gdbus(self, *args, dest="org.freedesktop.DBus", path="/org/freedesktop/DBus", check=True):
-        # Other connections of the process may never answer: keep the wait short. "--" lets
-        # arguments such as -1 through.
-        return self.desktop.run("gdbus", "call", "--session", "--timeout", "3", "--dest", dest,
-                                "--object-path", path, "--method", args[0], "--", *args[1:], check=check)
-
-    def _bus_name_of(self, pid):
-        names = re.findall(r"'(:[0-9.]+)'", self._gdbus("org.freedesktop.DBus.ListNames"))
-        for name in names:
-            owner = self._gdbus("org.freedesktop.DBus.GetConnectionUnixProcessID", name, check=False)
-            if re.search(rf"\buint32 {pid}\b", owner) and self._exports_menu(name):
-                return name
-        return None
-
-    def _exports_menu(self, name):
-        try:
-            return bool(self.entries(name))
-        except AssertionError:
-            return False
-
-    def entries(self, name=None):
-        """{text: dbusmenu id} of the menu's entries, in order."""
-        layout = self._gdbus("com.canonical.dbusmenu.GetLayout", "0", "-1", "[]",
-                             dest=name or self.name, path=self.ITEM + "/Menu")
-        return {label: int(item) for item, label in re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)}
-
-    def choose(self, text):
-        """Clicks the menu entry `text`, as the tray host does when the user picks it."""
-        item = self.entries()[text]
-        self._gdbus("com.canonical.dbusmenu.Event", str(item), "clicked", "<0>", "0",
-                    dest=self.name, path=self.ITEM + "/Menu")
-
-    def click(self, method="Activate"):
-        """A click on the icon as the host reports it: "Activate" (primary) or "SecondaryActivate"
-        (middle). The indicator library itself answers Activate with an error, which hosts ignore;
-        the application acts on the call all the same."""
-        self._gdbus(f"org.kde.StatusNotifierItem.{method}", "0", "0", dest=self.name, path=self.ITEM, check=False)
-
-
 class DesktopApp:
     """One running copy on the desktop, from its own install directory."""
 
@@ -194,8 +153,8 @@ class DesktopApp:
         self.output.follow(self.process)
         self.tray = None
         try:
-            self.desktop.window("Velkora")
-            self.tray = TrayMenu(self.desktop, self.process.pid)
+            self.desktop.window("main")
+            self.tray = TrayMenu(self.desktop.run, self.process.pid)
         except BaseException:
             self.process.kill()
             raise

@@ -20,11 +20,12 @@ def placed_at(desktop, window_id, x, y):
 
 
 def test_character_window_stands_frameless_in_the_lower_right(desktop, desktop_app):
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     # The move to the corner comes a moment after the window appears.
     geometry = placed_at(desktop, main, 1480, 440)
     assert (geometry["width"], geometry["height"]) == (400, 600), geometry
     assert geometry["mapped"]
+    assert desktop.title(main) == "Velkora"
     assert "= 0, 0, 0, 0" in desktop.prop(main, "_NET_FRAME_EXTENTS"), "the window manager framed it"
     state = desktop.prop(main, "_NET_WM_STATE")
     assert "_NET_WM_STATE_ABOVE" in state and "_NET_WM_STATE_SKIP_TASKBAR" in state, state
@@ -32,7 +33,7 @@ def test_character_window_stands_frameless_in_the_lower_right(desktop, desktop_a
 
 
 def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, desktop_app):
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     placed_at(desktop, main, 1480, 440)
     compositor = subprocess.Popen(["xcompmgr"], env=desktop.env(), stderr=subprocess.DEVNULL)
     try:
@@ -51,12 +52,12 @@ def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, d
 
 
 def test_character_window_stays_above_an_active_window(desktop, desktop_app):
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     cover = subprocess.Popen(
         ["xmessage", "-title", "cover", "-geometry", "700x500+1300+350", "a window over the corner"], env=desktop.env()
     )
     try:
-        other = desktop.window("cover")
+        other = desktop.window_titled("cover")
         desktop.run("xdotool", "windowactivate", "--sync", str(other))
         desktop.run("xdotool", "windowraise", str(other))
 
@@ -77,12 +78,13 @@ def test_tray_menu_has_its_three_entries(desktop_app):
 
 def test_settings_window_opens_from_the_tray_and_hides_when_closed(desktop, desktop_app):
     desktop_app.tray.choose("设置")
-    setting = desktop.window("Settings")
+    setting = desktop.window("setting")
     wait_until(lambda: mapped(desktop, setting), "setting shown")
     geometry = desktop.geometry(setting)
     assert (geometry["width"], geometry["height"]) == (1000, 800), geometry
     assert "= 0, 0, 0, 0" not in desktop.prop(setting, "_NET_FRAME_EXTENTS"), "setting has no frame"
     wait_until(lambda: desktop.drawn(setting), "the settings page painted")
+    wait_until(lambda: desktop.title(setting) == "Settings", "the settings window titled in the system's language")
     desktop.screenshot("4-setting-opened-from-tray")
 
     closes = desktop_app.count("Window close requested → hide instead")
@@ -93,13 +95,13 @@ def test_settings_window_opens_from_the_tray_and_hides_when_closed(desktop, desk
 
     desktop_app.tray.choose("设置")
     wait_until(lambda: mapped(desktop, setting), "setting shown again")
-    assert desktop.windows_titled("Settings") == [setting], "a second settings window was made"
+    assert desktop.windows_in_role("setting") == [setting], "a second settings window was made"
     desktop.run("wmctrl", "-i", "-c", hex(setting))
     wait_until(lambda: not mapped(desktop, setting), "setting hidden again")
 
 
 def test_tray_toggle_and_click_hide_and_bring_back_the_character(desktop, desktop_app):
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     desktop_app.tray.choose("显示/隐藏")
     wait_until(lambda: not mapped(desktop, main), "main hidden by the toggle entry")
     desktop_app.tray.click()
@@ -115,7 +117,7 @@ def test_tray_toggle_and_click_hide_and_bring_back_the_character(desktop, deskto
 
 
 def test_second_launch_brings_the_character_back_and_exits(desktop, desktop_app):
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     desktop_app.tray.choose("显示/隐藏")
     wait_until(lambda: not mapped(desktop, main), "main hidden")
     desktop.screenshot("6-main-hidden")
@@ -124,7 +126,7 @@ def test_second_launch_brings_the_character_back_and_exits(desktop, desktop_app)
     assert second.wait(WAIT_TIMEOUT) == 0
     desktop_app.wait_for_line("Another instance detected, focusing existing window")
     wait_until(lambda: mapped(desktop, main), "main shown by the second launch")
-    assert desktop.windows_titled("Velkora") == [main], "the second launch made a window of its own"
+    assert desktop.windows_in_role("main") == [main], "the second launch made a window of its own"
     desktop.screenshot("7-main-back-after-second-launch")
 
 
@@ -140,11 +142,13 @@ def test_a_start_that_cannot_go_on_says_why_in_a_dialog(desktop, tmp_path, velko
     process = subprocess.Popen([str(exe)], cwd=exe.parent, env=env, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     try:
-        dialog = desktop.window("Velkora")
+        dialog = desktop.window("start-failure")
         wait_until(lambda: desktop.drawn(dialog), "the dialog drawn")
+        assert desktop.title(dialog) == "Velkora"
         desktop.screenshot("start-failure-dialog")
         assert process.poll() is None, "ended before the user read why"
-        desktop.run("xdotool", "key", "--window", str(dialog), "Return")
+        # A key sent to a window that lacks the focus is a synthetic event, which GTK ignores.
+        desktop.run("xdotool", "windowactivate", "--sync", str(dialog), "key", "Return")
         assert process.wait(WAIT_TIMEOUT) == 1
     finally:
         if process.poll() is None:

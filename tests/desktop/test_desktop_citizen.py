@@ -1,9 +1,7 @@
 """The character as a good desktop citizen on a real X desktop: clicks through its empty parts
 when asked to, and comes back where it was dragged to, within the monitors present."""
 
-import json
 import re
-import sqlite3
 import subprocess
 import threading
 import time
@@ -11,33 +9,22 @@ import time
 import pytest
 
 from conftest import DesktopApp, wait_until
+from stored_settings import store_setting, stored_setting
 from test_desktop import placed_at
 
 MAIN = (1480, 440)  # the default place on the 1920 x 1080 screen
 SIZE = (400, 600)
-BAND = (MAIN[0] + 200, MAIN[1] + 40)  # above the character's head: the page paints nothing there
-
-CREATE_SETTINGS = """CREATE TABLE IF NOT EXISTS settings (
-                id INTEGER PRIMARY KEY AUTOINCREMENT,
-                key TEXT NOT NULL UNIQUE,
-                value TEXT NOT NULL,
-                created_at DATETIME DEFAULT CURRENT_TIMESTAMP,
-                updated_at DATETIME DEFAULT CURRENT_TIMESTAMP
-            )"""
+# Beside the character's head, left of its hair at the widest swing: the page paints nothing there.
+BESIDE = (MAIN[0] + 30, MAIN[1] + 120)
+FACE = (200, 180)  # where the face is in the window
 
 
 def store_character_record(database, record):
-    with sqlite3.connect(database) as db:
-        db.execute(CREATE_SETTINGS)
-        db.execute("INSERT OR REPLACE INTO settings (key, value) VALUES ('live2d_settings', ?)", (json.dumps(record),))
-    db.close()
+    store_setting(database, "live2d_settings", record)
 
 
 def stored_character_record(database):
-    with sqlite3.connect(database) as db:
-        row = db.execute("SELECT value FROM settings WHERE key = 'live2d_settings'").fetchone()
-    db.close()
-    return json.loads(row[0]) if row else None
+    return stored_setting(database, "live2d_settings")
 
 
 @pytest.fixture
@@ -64,7 +51,7 @@ class EventWindow:
         self.process = subprocess.Popen(["xev", "-geometry", "600x800+1380+300", "-event", "button"],
                                         env=desktop.env(), stdout=subprocess.PIPE, text=True)
         self.presses = 0
-        desktop.window("Event Tester")
+        desktop.window_titled("Event Tester")
         threading.Thread(target=self._count, daemon=True).start()
 
     def _count(self):
@@ -85,20 +72,21 @@ def event_window(desktop):
 
 
 def character_point(desktop):
-    """A point well inside the drawn character: sampled every 8 px over the canvas (the lower
-    400 x 400 of the window), the sample nearest its middle whose neighbours are all drawn too.
+    """A point on the drawn face, or None while the character is not drawn: sampled every 8 px
+    over the window, the drawn sample nearest the face's place whose neighbours are all drawn too.
     Without a compositor the transparent parts are black."""
-    left, top = MAIN[0], MAIN[1] + 200
-    text = desktop.run("import", "-window", "root", "-crop", f"400x400+{left}+{top}", "+repage",
-                       "-filter", "point", "-resize", "50x50", "txt:-")
+    text = desktop.run("import", "-window", "root", "-crop", f"{SIZE[0]}x{SIZE[1]}+{MAIN[0]}+{MAIN[1]}", "+repage",
+                       "-filter", "point", "-resize", f"{SIZE[0] // 8}x{SIZE[1] // 8}", "txt:-")
     drawn = set()
     for x, y, r, g, b in re.findall(r"^(\d+),(\d+): \((\d+),(\d+),(\d+)", text, re.M):
         if int(r) + int(g) + int(b) > 60:
-            drawn.add((int(x), int(y)))
-    inner = [(x, y) for x, y in drawn if all((x + dx, y + dy) in drawn for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
-    assert inner, "no drawn character found in the window"
-    x, y = min(inner, key=lambda p: (p[0] - 25) ** 2 + (p[1] - 20) ** 2)
-    return left + x * 8 + 4, top + y * 8 + 4
+            drawn.add((int(x) * 8 + 4, int(y) * 8 + 4))
+    inner = [(x, y) for x, y in drawn if all((x + dx, y + dy) in drawn for dx in (-8, 0, 8) for dy in (-8, 0, 8))]
+    near = [p for p in inner if abs(p[0] - FACE[0]) <= 40 and abs(p[1] - FACE[1]) <= 40]
+    if not near:
+        return None
+    x, y = min(near, key=lambda p: (p[0] - FACE[0]) ** 2 + (p[1] - FACE[1]) ** 2)
+    return MAIN[0] + x, MAIN[1] + y
 
 
 def click(desktop, point, button=1):
@@ -107,43 +95,44 @@ def click(desktop, point, button=1):
 
 def test_without_click_through_the_whole_window_takes_clicks(desktop, start_app, event_window):
     start_app()
-    placed_at(desktop, desktop.window("Velkora"), *MAIN)
+    placed_at(desktop, desktop.window("main"), *MAIN)
     time.sleep(3)  # the page has started and would have reported its region by now
     for _ in range(3):
-        click(desktop, BAND)
+        click(desktop, BESIDE)
         time.sleep(0.5)
     assert event_window.presses == 0, "a click on the character window reached the window below"
 
 
 def test_with_click_through_empty_parts_pass_clicks_and_the_character_keeps_them(desktop, start_app, event_window):
-    start_app({"live2d_model_label": "", "click_through": True})
-    placed_at(desktop, desktop.window("Velkora"), *MAIN)
+    app = start_app({"live2d_model_label": "", "click_through": True})
+    placed_at(desktop, desktop.window("main"), *MAIN)
+    face = wait_until(lambda: character_point(desktop), "the character drawn", timeout=60)
 
     def passed():
-        click(desktop, BAND)
+        click(desktop, BESIDE)
         time.sleep(0.3)
         return event_window.presses > 0
-    wait_until(passed, "a click above the head reaching the window below")
+    wait_until(passed, "a click beside the head reaching the window below")
     desktop.screenshot("8-click-through-on")
 
-    face = character_point(desktop)
     before = event_window.presses
     click(desktop, face, button=3)
-    # The menu opens where the character was clicked: light pixels on what was the character.
-    menu = (face[0] + 40, face[1] + 12)
-    wait_until(lambda: sum(map(int, re.findall(r"\d+", desktop.pixel(*menu))[:3])) > 600,
-               f"the character's menu at {menu}")
+    time.sleep(1)  # the menu is drawn, and the page has added it to the window's input shape
     desktop.screenshot("9-click-through-menu-on-the-character")
-    assert event_window.presses == before, f"the click on the character at {face} went through"
+    # The menu opens where the character was clicked: below an 8 px padding, entries 32 px apart;
+    # the fourth opens the settings.
+    click(desktop, (face[0] + 60, face[1] + 8 + 3 * 32 + 16))
+    wait_until(lambda: desktop.windows_in_role("setting"), "the settings window opened from the character's menu")
+    assert event_window.presses == before, f"a click on the character at {face} or its menu went through"
+    assert app.count("create_window: setting") == 1
 
 
 def test_dragged_character_comes_back_where_it_was_left_within_the_screen(desktop, start_app):
     app = start_app()
-    main = desktop.window("Velkora")
+    main = desktop.window("main")
     placed_at(desktop, main, *MAIN)
-    time.sleep(2)  # the page listens for presses once it has started
-
-    grab = (MAIN[0] + 200, MAIN[1] + 400)
+    # The character is drawn once its page has started, and so listens for presses.
+    grab = wait_until(lambda: character_point(desktop), "the character drawn", timeout=60)
     desktop.run("xdotool", "mousemove", *map(str, grab), "mousedown", "1")
     time.sleep(0.5)  # the page asks the shell to start the drag
     for step in range(1, 11):
@@ -165,4 +154,4 @@ def test_dragged_character_comes_back_where_it_was_left_within_the_screen(deskto
         record["character_place"] = {"x": saved[0], "y": saved[1]}
         store_character_record(app.database, record)
         app.start()
-        placed_at(desktop, desktop.window("Velkora"), *expected)
+        placed_at(desktop, desktop.window("main"), *expected)

@@ -6,16 +6,22 @@ Needs root (dpkg) and the package from scripts/package.sh in $VELKORA_DEB."""
 
 import os
 import re
+import shutil
 import signal
 import subprocess
-import threading
-import time
+import sys
 from pathlib import Path
 
 import pytest
 
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from free_port import free_port  # noqa: E402  (found through the path above)
+from nobody import NOBODY, directory_nobody_reaches  # noqa: E402
+from output_lines import OutputLines  # noqa: E402
+from stored_settings import store_setting  # noqa: E402
+from waiting import wait_until  # noqa: E402
+
 APP_ID = "com.hollenby.velkora"
-NOBODY = 65534
 TIMEOUT = 60.0
 
 
@@ -94,39 +100,41 @@ def children_of(parent):
     return pids
 
 
-def test_an_ordinary_user_keeps_data_and_logs_in_xdg_directories(installed, tmp_path):
-    home = tmp_path / "home"
-    runtime = tmp_path / "rt"
-    home.mkdir()
+@pytest.fixture
+def nobody_dir():
+    path = directory_nobody_reaches("velkora-package-")
+    yield path
+    shutil.rmtree(path, ignore_errors=True)
+
+
+def test_an_ordinary_user_keeps_data_and_logs_in_xdg_directories(installed, nobody_dir):
+    home = nobody_dir / "home"
+    runtime = nobody_dir / "rt"
+    data = home / ".local/share/velkora"
+    state = home / ".local/state/velkora"
+    data.mkdir(parents=True)
+    store_setting(data / "velkora.db", "backend_settings", {"port": free_port()})
     runtime.mkdir(mode=0o700)
-    for path in (tmp_path, home, runtime):
-        os.chown(path, NOBODY, NOBODY) if path != tmp_path else os.chmod(path, 0o755)
+    for path in (runtime, *home.rglob("*"), home):
+        os.chown(path, NOBODY, NOBODY)
     env = ["env", "-i", f"HOME={home}", f"XDG_RUNTIME_DIR={runtime}", "PATH=/usr/bin:/bin", "LANG=C.UTF-8"]
     app = subprocess.Popen(["runuser", "-u", "nobody", "--", *env, "/usr/bin/velkora", "--web"],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, encoding="utf-8",
                            errors="replace", cwd="/")
-    lines = []
-    threading.Thread(target=lambda: lines.extend(line.rstrip("\n") for line in app.stdout), daemon=True).start()
-
-    def wait_for(text):
-        deadline = time.monotonic() + TIMEOUT
-        while not any(text in line for line in lines):
-            assert time.monotonic() < deadline and app.poll() is None, f"no line {text!r}; output: {lines}"
-            time.sleep(0.1)
-
-    data = home / ".local/share/velkora"
-    state = home / ".local/state/velkora"
+    output = OutputLines()
+    output.follow(app)
     try:
-        wait_for(f'Database path: "{data / "velkora.db"}"')
-        wait_for("[Python Server] 服务就绪")
-        assert (data / "velkora.db").stat().st_uid == NOBODY
+        output.wait_for(f'Database path: "{data / "velkora.db"}"', TIMEOUT, app)
+        output.wait_for("[Python Server] 服务就绪", TIMEOUT, app)
         services = [s for s in service_processes() if s[1] == NOBODY]
         assert len(services) == 1, f"companion services of nobody: {services}"
         argv = services[0][2]
         assert "/usr/lib/velkora/run_server.py" in argv, argv
         assert argv[argv.index("--data-dir") + 1] == str(data), argv
-        assert "Ready:" in (state / "python.log").read_text()
-        assert (data / "chat_history.db").is_file()
+        wait_until(lambda: "Ready:" in (state / "python.log").read_text(), "the service's log saying it is ready")
+        # Both written by the user's programs: the service's history and the store's backup.
+        assert (data / "chat_history.db").stat().st_uid == NOBODY
+        assert [backup.stat().st_uid for backup in (data / "backups").iterdir()] == [NOBODY]
     finally:
         # runuser started velkora as its child; end that one, as a session does at logout.
         for pid in children_of(app.pid):

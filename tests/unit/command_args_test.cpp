@@ -99,6 +99,8 @@ TEST(CommandTable, HasEveryCommandOnceAndMatchesNamesExactly) {
                          "get_voice_devices",
                          "get_voice_level",
                          "test_voice_input",
+                         "get_conversation",
+                         "clear_conversation",
                          "start_python_backend",
                          "stop_python_backend",
                          "get_backend_status",

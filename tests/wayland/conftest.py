@@ -12,36 +12,30 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 import pytest
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-from output_lines import OutputLines  # noqa: E402  (found through the path above)
+from free_port import free_port  # noqa: E402  (found through the path above)
+from nobody import NOBODY, directory_nobody_reaches  # noqa: E402
+from output_lines import OutputLines  # noqa: E402
+from stored_settings import store_setting  # noqa: E402
+from tray_menu import TrayMenu  # noqa: E402
+from waiting import wait_until  # noqa: E402
 
 WAIT_TIMEOUT = 30.0
-NOBODY = 65534
-
-
-def wait_until(predicate, what, timeout=WAIT_TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        assert time.monotonic() < deadline, f"{what}: not within {timeout} s"
-        time.sleep(0.1)
 
 
 class Compositor:
-    def __init__(self, name, runtime: Path, command, env):
+    def __init__(self, name, runtime: Path, command, env, own_dir=None):
         self.name = name
+        self.own_dir = own_dir  # made for this compositor alone; removed when it stops
         self.runtime = runtime
         self.log = open(runtime.parent / f"{name}.log", "w")
         self.process = subprocess.Popen(command, env=env, stdout=self.log, stderr=subprocess.STDOUT,
                                         cwd=runtime.parent, start_new_session=True)
-        self.socket = wait_until(self._socket, f"{name}'s Wayland socket")
+        self.socket = wait_until(self._socket, f"{name}'s Wayland socket", WAIT_TIMEOUT)
         bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         self.bus_process = bus
@@ -61,6 +55,13 @@ class Compositor:
         env["DBUS_SESSION_BUS_ADDRESS"] = self.bus
         return env
 
+    def run(self, *command, check=True):
+        """Runs a command in the session (its bus, its display); returns what it printed."""
+        result = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=30)
+        if check:
+            assert result.returncode == 0, f"{command}: {result.stderr}"
+        return result.stdout
+
     def stop(self):
         # The compositor runs in a session of its own, which we started: end it whole (runuser
         # passes no signal on to sway).
@@ -72,9 +73,15 @@ class Compositor:
             except subprocess.TimeoutExpired:
                 process.kill()
         self.log.close()
+        if self.own_dir:
+            shutil.rmtree(self.own_dir, ignore_errors=True)
 
 
 def start_sway(root: Path):
+    own_dir = None
+    if os.geteuid() == 0:
+        # sway refuses to run as root: it runs as the user nobody.
+        root = own_dir = directory_nobody_reaches("velkora-sway-")
     runtime = root / "rt"
     runtime.mkdir(mode=0o700)
     config = root / "sway.conf"
@@ -88,7 +95,7 @@ def start_sway(root: Path):
         for path in (root, runtime, config):
             os.chown(path, NOBODY, NOBODY)
         command = ["runuser", "-u", "nobody", "--", *command]
-    return Compositor("sway", runtime, command, env)
+    return Compositor("sway", runtime, command, env, own_dir)
 
 
 def start_weston(root: Path):
@@ -102,20 +109,32 @@ def start_weston(root: Path):
 
 
 class WaylandApp:
-    """One running copy, from its own directory, on a compositor."""
+    """One running copy, from its own directory with the companion service beside it (as the build
+    lays it out), on a compositor."""
 
     def __init__(self, compositor: Compositor, root: Path, executable: Path):
         self.compositor = compositor
         self.exe = root / "app" / "velkora"
         self.exe.parent.mkdir(parents=True)
         shutil.copy2(executable, self.exe)
+        shutil.copytree(executable.parent / "bin", self.service_dir,
+                        ignore=shutil.ignore_patterns("__pycache__", "python.log", "chat_history.db"))
+        store_setting(self.exe.parent / "velkora.db", "backend_settings", {"port": free_port()})
         self.output = OutputLines()
         env = compositor.env()
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"  # GTK and WebKit keep theirs on purpose
+        env["PATH"] = "/usr/bin:" + env.get("PATH", "")  # the service runs on Debian's python3 (aiohttp)
         self.process = subprocess.Popen([str(self.exe), "--wayland"], cwd=self.exe.parent, env=env,
                                         stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                         text=True, encoding="utf-8", errors="replace")
         self.output.follow(self.process)
+
+    @property
+    def service_dir(self):
+        return self.exe.parent / "bin"
+
+    def tray(self):
+        return TrayMenu(self.compositor.run, self.process.pid)
 
     @property
     def lines(self):

@@ -93,4 +93,30 @@ describe('chat with a running service', () => {
     await bubble(page).getByText('读完了', { exact: true }).waitFor();
     assert.deepEqual(await acknowledgements(), [{ type: 'tts_done' }]);
   });
+
+  it('reads the conversation back from the bubble and clears it after asking', async () => {
+    const page = await session.openPage('main');
+    await say(page, '记得我吗');
+    await bubble(page).getByText('你好！你刚才说：记得我吗', { exact: true }).waitFor();
+    await page.locator('.bubble-history').click();
+    const panel = page.locator('.conversation');
+    const turns = panel.locator('.turn-text');
+    await turns.filter({ hasText: '你好！你刚才说：记得我吗' }).waitFor();
+    const texts = await turns.allInnerTexts();
+    assert.deepEqual(texts.slice(-2), ['记得我吗', '你好！你刚才说：记得我吗']);
+    assert.match(await panel.locator('time').last().innerText(), /^\d\d:\d\d$/);
+    await page.screenshot({ path: screenshotPath('main-conversation'), omitBackground: true });
+
+    // A turn stored while it is open shows as the reply is announced.
+    await session.control.call('chat', { message: '还有一句', key: 'ai_settings' });
+    await until(() => service('/push', { type: 'assistant_text', text: '你好！你刚才说：还有一句' }), (answer) => answer.sent_to > 0);
+    await turns.filter({ hasText: '你好！你刚才说：还有一句' }).waitFor();
+
+    await panel.getByRole('button', { name: '清空对话' }).click();
+    await page.locator('.ant-popover').getByRole('button', { name: '清空对话' }).click();
+    await panel.getByText('还没有对话。').waitFor();
+    assert.deepEqual(await session.control.call('get_conversation'), { summary: '', messages: [] });
+    await page.keyboard.press('Escape');
+    await panel.waitFor({ state: 'detached' });
+  });
 });

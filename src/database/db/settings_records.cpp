@@ -79,6 +79,7 @@ ordered_json to_json(const Live2dSettings& s) {
   if (s.start_with_desktop) object["start_with_desktop"] = true;
   if (s.character_place) object["character_place"] = to_json(*s.character_place);
   if (s.sleep_delay_seconds) object["sleep_delay_seconds"] = *s.sleep_delay_seconds;
+  if (!s.lip_sync) object["lip_sync"] = false;
   return object;
 }
 
@@ -188,6 +189,9 @@ Result<Live2dSettings> settings_from_json<Live2dSettings>(const json& value) {
     return fail("field `sleep_delay_seconds`: invalid value: integer `" +
                 std::to_string(*delay.value()) + "`, expected 0 or more seconds");
   s.sleep_delay_seconds = delay.value();
+  auto lip_sync = json_read::optional_field(value, "lip_sync", json_read::boolean);
+  if (!lip_sync) return lip_sync.take_error();
+  s.lip_sync = lip_sync->value_or(true);
   return s;
 }
 

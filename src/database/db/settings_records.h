@@ -66,6 +66,7 @@ struct Live2dSettings {
   // Seconds left alone before the character dozes, 0 for never; records stored before it existed
   // lack it (the page then uses its default), so it is written only when given.
   std::optional<std::int32_t> sleep_delay_seconds;
+  bool lip_sync = true;  // the mouth follows the character's speech
 };
 
 struct AccountSettings {

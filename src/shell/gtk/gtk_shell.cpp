@@ -31,6 +31,7 @@ void tell_start_failed(const std::string& reason) {
                                              GTK_BUTTONS_CLOSE, "%s", "Velkora 无法启动");
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Velkora");
+  gtk_window_set_role(GTK_WINDOW(dialog), "start-failure");
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
 }

@@ -116,6 +116,9 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, spec.title.c_str());
+  // Titles follow the language and several windows share one; the role (WM_WINDOW_ROLE) tells
+  // them apart for window-manager rules and session managers.
+  gtk_window_set_role(window, spec.label.c_str());
   gtk_window_set_default_size(window, spec.size.width, spec.size.height);
   GdkGeometry limits{};
   limits.min_width = spec.min_size.width;

@@ -7,6 +7,7 @@
 
 #include "platform/single_instance.h"
 #include "shell/gtk/app_icon.h"
+#include "shell/gtk/layer_surface.h"
 
 namespace velkora::gtk {
 namespace {
@@ -16,6 +17,16 @@ constexpr const char* icon_name = "com.hollenby.velkora-tray";
 constexpr const char* item_path =
     "/org/ayatana/NotificationItem/velkora";  // the library's path for the id
 constexpr const char* item_interface = "org.kde.StatusNotifierItem";
+
+// Without a tray host the library falls back to a GtkStatusIcon, which exists on X11 only: on a
+// Wayland display it is a broken widget that GTK complains about and that shows nothing. There the
+// tray icon is left to a StatusNotifier host, or is absent.
+void keep_off_status_icon_on_wayland() {
+  if (!on_wayland()) return;
+  auto* indicator_class = static_cast<AppIndicatorClass*>(g_type_class_ref(APP_INDICATOR_TYPE));
+  indicator_class->fallback = nullptr;
+  g_type_class_unref(indicator_class);  // the type's class lives as long as the process
+}
 
 struct Entry {
   const char* id;
@@ -54,6 +65,11 @@ class IndicatorTray final : public TrayIcon {
     }
     gtk_widget_show_all(menu);
 
+    keep_off_status_icon_on_wayland();
+    // The library's fallback looks for the icon directory in the default icon theme's search path
+    // and, when it is missing, reads past the end of that list (a crash, now and then). Present,
+    // it is found before the end.
+    gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), dir->c_str());
     indicator_ = app_indicator_new_with_path(
         indicator_id, icon_name, APP_INDICATOR_CATEGORY_APPLICATION_STATUS, dir->c_str());
     if (!indicator_) return fail("Cannot create the tray icon");

@@ -71,8 +71,10 @@ TEST(SettingsRecords, WrittenCompactInDeclarationOrder) {
        R"("start_with_desktop":true,"character_place":{"x":1500,"y":-20}})"},
       {"live2d_settings",
        R"({"live2d_model_label":"H","click_through":false,"start_with_desktop":false,)"
-       R"("character_place":null})",
+       R"("character_place":null,"lip_sync":true})",
        R"({"live2d_model_label":"H","selected_model_option":null})"},
+      {"live2d_settings", R"({"live2d_model_label":"H","lip_sync":false})",
+       R"({"live2d_model_label":"H","selected_model_option":null,"lip_sync":false})"},
       {"account_settings", R"({"password":"pw","email":"e","username":"u","remember":true})",
        R"({"username":"u","email":"e","password":"pw"})"},
       {"backend_settings", R"({"port":0,"host":"ignored"})", R"({"port":0})"},

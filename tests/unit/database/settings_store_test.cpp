@@ -50,10 +50,10 @@ TEST_F(SettingsStoreTest, NeverSavedOrRemovedIsNone) {
   ASSERT_TRUE(before.ok()) << before.error();
   EXPECT_FALSE(before->has_value());
 
-  Live2dSettings live2d;
-  live2d.live2d_model_label = "Hiyori";
-  live2d.selected_model_option = Live2dModelOption{"l", "v", "p", "n"};
-  ASSERT_TRUE(store.save(live2d).ok());
+  Live2dSettings settings;
+  settings.live2d_model_label = "Hiyori";
+  settings.selected_model_option = Live2dModelOption{"l", "v", "p", "n"};
+  ASSERT_TRUE(store.save(settings).ok());
   auto saved = store.get();
   ASSERT_TRUE(saved.ok() && saved->has_value());
   ASSERT_TRUE((*saved)->selected_model_option.has_value());

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """A stand-in companion service for the browser tests, started by the core like the real one.
 
-Answers /chat with a fixed form of the message, accepts /set_setting, and on its WebSocket /ws
-sends what a test posts to /push and keeps what the core sends back (GET /received).
+Answers /chat with a fixed form of the message and keeps the exchange for GET/DELETE
+/conversation, accepts /set_setting, and on its WebSocket /ws sends what a test posts to /push and
+keeps what the core sends back (GET /received).
 """
 
 import argparse
 import json
 import os
 import sys
+from datetime import datetime, timezone
 from importlib.util import find_spec
 
 # The core runs "python3" from the search path, which may lack Debian's aiohttp.
@@ -19,11 +21,25 @@ from aiohttp import WSMsgType, web  # noqa: E402  (must follow the interpreter c
 
 sockets = set()
 received = []
+conversation = []
 
 
 async def chat(request):
-    body = await request.json()
-    return web.json_response({"reply": f"你好！你刚才说：{body.get('message', '')}"})
+    message = (await request.json()).get("message", "")
+    reply = f"你好！你刚才说：{message}"
+    at = datetime.now(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
+    conversation.extend([{"role": "user", "content": message, "at": at}, {"role": "assistant", "content": reply, "at": at}])
+    return web.json_response({"reply": reply})
+
+
+async def get_conversation(_request):
+    return web.json_response({"summary": "", "messages": conversation})
+
+
+async def clear_conversation(_request):
+    deleted = len(conversation)
+    conversation.clear()
+    return web.json_response({"deleted": deleted})
 
 
 async def set_setting(request):
@@ -63,6 +79,8 @@ def main():
     app = web.Application()
     app.add_routes([
         web.post("/chat", chat),
+        web.get("/conversation", get_conversation),
+        web.delete("/conversation", clear_conversation),
         web.post("/set_setting", set_setting),
         web.post("/push", push),
         web.get("/received", get_received),

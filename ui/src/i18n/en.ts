@@ -33,6 +33,7 @@ const en: Catalogue<typeof zhCN> = {
     linkDown: 'Not connected to the companion service',
     menu: {
       chat: 'Chat',
+      conversation: 'Conversation',
       showBackground: 'Show background',
       hideBackground: 'Hide background',
       notes: 'Notes',
@@ -51,6 +52,16 @@ const en: Catalogue<typeof zhCN> = {
     holdToTalk: 'Hold to talk',
     listening: 'Listening…',
     heard: '“{text}”',
+  },
+  conversation: {
+    title: 'Conversation',
+    open: 'Show the conversation',
+    clear: 'Clear conversation',
+    clearAsk: 'Clear the whole conversation? The talk starts afresh; what is kept in the memory stays.',
+    earlier: 'Earlier, in short: ',
+    empty: 'Nothing said yet.',
+    you: 'You',
+    companion: 'Companion',
   },
   notes: {
     untitled: 'Untitled note',
@@ -222,6 +233,8 @@ const en: Catalogue<typeof zhCN> = {
     clickThroughHelp: 'Clicks on the empty space around the character reach the window below',
     startWithDesktop: 'Start with the desktop',
     startWithDesktopHelp: 'Starts when you log in to the desktop',
+    lipSync: 'Lips follow the voice',
+    lipSyncHelp: 'The mouth opens and closes with the sound while the character speaks',
     sleepDelay: 'Doze when left alone after',
     minutes: '{n} min',
     never: 'Never',

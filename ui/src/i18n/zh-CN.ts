@@ -29,6 +29,7 @@ export default {
     linkDown: '智能体服务未连接',
     menu: {
       chat: 'AI会话',
+      conversation: '对话记录',
       showBackground: '显示背景图',
       hideBackground: '隐藏背景图',
       notes: '便签',
@@ -47,6 +48,16 @@ export default {
     holdToTalk: '按住说话',
     listening: '在听…',
     heard: '“{text}”',
+  },
+  conversation: {
+    title: '对话记录',
+    open: '查看对话记录',
+    clear: '清空对话',
+    clearAsk: '清空全部对话记录？对话将重新开始，记忆中的内容不受影响。',
+    earlier: '更早的对话摘要：',
+    empty: '还没有对话。',
+    you: '你',
+    companion: '伙伴',
   },
   notes: {
     untitled: '无标题便签',
@@ -218,6 +229,8 @@ export default {
     clickThroughHelp: '开启后，点击人物周围的空白处会落到下面的窗口上',
     startWithDesktop: '随桌面启动',
     startWithDesktopHelp: '登录桌面时自动启动',
+    lipSync: '口型跟随语音',
+    lipSyncHelp: '说话时嘴巴随声音开合',
     sleepDelay: '无人理会时打盹',
     minutes: '{n} 分钟',
     never: '从不',

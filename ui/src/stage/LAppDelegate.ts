@@ -47,6 +47,7 @@ export class LAppDelegate {
   private textureCache: LAppTextureCache | null = null;
   private program: WebGLProgram | null = null;
   private captured = false;
+  private asleep = false;
   private frameBuffer: WebGLFramebuffer | null = null;
   private alphaWaiters: ((frame: FrameAlpha | null) => void)[] = [];
   private latestAlpha: FrameAlpha | null = null;
@@ -98,6 +99,7 @@ export class LAppDelegate {
         update: (deltaSeconds) => manager.update(deltaSeconds),
         draw: () => this.drawFrame(),
         setAsleep: (asleep) => {
+          this.asleep = asleep;
           manager.setDozing(asleep);
           for (const listener of this.asleepListeners) listener(asleep);
         },
@@ -109,6 +111,16 @@ export class LAppDelegate {
   // A chat, speech or an incoming event: the character wakes (or stays awake).
   wake(): void {
     this.loop?.wake();
+  }
+
+  // Turns the character toward a point given relative to the window (CSS pixels, outside it too),
+  // or ahead (null). A press in the window leads, and a dozing character looks nowhere.
+  lookAt(point: { x: number; y: number } | null): void {
+    if (!this.view || !this.canvas || this.captured || this.asleep) return;
+    if (!point) return this.view.lookAhead();
+    const rect = this.canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    this.view.lookAt((point.x - rect.left) * ratio, (point.y - rect.top) * ratio);
   }
 
   // null: never dozes.

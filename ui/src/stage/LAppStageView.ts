@@ -59,6 +59,16 @@ export class LAppStageView {
     manager.onTap(this._deviceToScreen.transformX(this._lastX), this._deviceToScreen.transformY(this._lastY));
   }
 
+  // Turns the character toward a point of the canvas (device pixels), however far outside it lies.
+  lookAt(x: number, y: number): void {
+    const clamp = (value: number): number => Math.max(-1, Math.min(1, value));
+    LAppLive2DManager.getInstance().onDrag(clamp(this.transformViewX(x)), clamp(this.transformViewY(y)));
+  }
+
+  lookAhead(): void {
+    LAppLive2DManager.getInstance().onDrag(0, 0);
+  }
+
   transformViewX(deviceX: number): number {
     return this._viewMatrix.invertTransformX(this._deviceToScreen.transformX(deviceX));
   }

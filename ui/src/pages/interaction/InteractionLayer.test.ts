@@ -250,7 +250,7 @@ describe('InteractionLayer', () => {
 
     it('toggles on right click and closes on a left click', async () => {
       await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
-      expect(entries()).toEqual(['AI会话', '显示背景图', '便签', '设置', '隐藏']);
+      expect(entries()).toEqual(['AI会话', '对话记录', '显示背景图', '便签', '设置', '隐藏']);
       await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
       expect(entries()).toEqual([]);
       await layer().trigger('contextmenu', { clientX: 50, clientY: 60 });
@@ -260,16 +260,16 @@ describe('InteractionLayer', () => {
 
     it('names the background entry after what it will do', async () => {
       await layer().trigger('contextmenu');
-      await wrapper.findAll('.context-menu li')[1].trigger('click');
+      await wrapper.findAll('.context-menu li')[2].trigger('click');
       expect(entries()).toEqual([]);
       await layer().trigger('contextmenu');
-      expect(entries()[1]).toBe('隐藏背景图');
+      expect(entries()[2]).toBe('隐藏背景图');
     });
 
     it.each([
-      [2, ['open_window', { label: 'note-management' }]],
-      [3, ['open_window', { label: 'setting' }]],
-      [4, ['hide_window', { window: 'main' }]],
+      [3, ['open_window', { label: 'note-management' }]],
+      [4, ['open_window', { label: 'setting' }]],
+      [5, ['hide_window', { window: 'main' }]],
     ])('entry %i calls %j', async (index, call) => {
       answers.open_window = () => Promise.resolve(null);
       answers.hide_window = () => Promise.resolve(null);
@@ -278,6 +278,36 @@ describe('InteractionLayer', () => {
       await flushPromises();
       expect(invokeMock.mock.calls).toContainEqual(call);
       expect(entries()).toEqual([]);
+    });
+  });
+
+  describe('conversation', () => {
+    const turns = () => wrapper.findAll('.turn').map((turn) => [turn.find('.who').text(), turn.find('.turn-text').text()]);
+    let stored: { role: string; content: string; at: string }[];
+
+    beforeEach(() => {
+      stored = [{ role: 'user', content: '你好', at: '2026-12-15T09:00:00Z' }];
+      answers.get_conversation = () => Promise.resolve({ summary: '', messages: stored });
+    });
+
+    it.each([
+      ['the menu', async () => (await wrapper.find('.interaction-layer').trigger('contextmenu'), wrapper.findAll('.context-menu li')[1].trigger('click'))],
+      ['the bubble', () => wrapper.find('.bubble-history').trigger('click')],
+    ])('opens from %s, lists the stored turns and follows new ones until closed', async (_from, open) => {
+      await open();
+      await vi.waitFor(() => expect(turns()).toEqual([['你', '你好']]), { timeout: 5000 });
+
+      stored = [...stored, { role: 'assistant', content: '你好呀！', at: '2026-12-15T09:00:02Z' }];
+      handlers['ws-event']({ event: 'ws-event', payload: { type: 'assistant_text', text: '你好呀！' } });
+      await flushPromises();
+      expect(turns()).toEqual([['你', '你好'], ['伙伴', '你好呀！']]);
+
+      await wrapper.find('.conversation-close').trigger('click');
+      const reads = invokeMock.mock.calls.filter(([cmd]) => cmd === 'get_conversation').length;
+      handlers['ws-event']({ event: 'ws-event', payload: { type: 'assistant_text', text: '又一句' } });
+      await flushPromises();
+      expect(wrapper.find('.conversation').exists()).toBe(false);
+      expect(invokeMock.mock.calls.filter(([cmd]) => cmd === 'get_conversation').length).toBe(reads);
     });
   });
 });

@@ -50,6 +50,17 @@ describe('serviceEvents', () => {
       expect(showMood).toHaveBeenCalledWith('sad', '可惜。');
     });
 
+    it.each<[WSEvent, number]>([
+      [{ type: 'assistant_text', text: '完整回复' }, 1],
+      [{ type: 'user_text', text: '今天天气' }, 1],
+      [{ type: 'assistant_chunk', text: '你好' }, 0],
+      [{ type: 'mood', name: 'happy' }, 0],
+    ])('tells of a stored turn: %o', (event, times) => {
+      const conversationChanged = vi.fn();
+      handleServiceEvent(event, { showText: () => {}, playAudio: () => {}, conversationChanged });
+      expect(conversationChanged).toHaveBeenCalledTimes(times);
+    });
+
     it.each<[WSEvent, string, unknown]>([
       [{ type: 'user_text', text: '今天天气' }, '语音识别:', '今天天气'],
       [{ type: 'intent', data: { name: 'weather' } }, '识别意图:', { name: 'weather' }],

@@ -16,6 +16,8 @@ export interface ServiceEventHooks {
   showHeard?(text: string): void; // what the service heard the user say
   silence?(): void; // the user spoke over the character: its speech is stopped already
   showError?(text: string): void; // a turn the service heard could not be answered
+  // A turn was stored in the conversation (what was heard, or a whole reply).
+  conversationChanged?(): void;
 }
 
 // What a "tts_audio" event says of its reply; older services say nothing.
@@ -34,8 +36,11 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
   console.log('ws-event:', event);
   switch (event.type) {
     case 'assistant_chunk':
+      hooks.showText(event.text ?? '');
+      break;
     case 'assistant_text':
       hooks.showText(event.text ?? '');
+      hooks.conversationChanged?.();
       break;
     case 'tts_audio':
       if (typeof event.audio === 'string') hooks.playAudio(speechClip(event.audio, event.text ?? '', event.data));
@@ -46,6 +51,7 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
     case 'user_text':
       console.log('语音识别:', event.text);
       if (event.text) hooks.showHeard?.(event.text);
+      hooks.conversationChanged?.();
       break;
     case 'interrupt':
       hooks.silence?.();

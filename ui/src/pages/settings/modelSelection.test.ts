@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { MODEL_CATALOGUE } from '../../app/modelCatalogue';
-import { desktopChoices, recordOf, selectedValue } from './modelSelection';
+import { characterSwitches, recordOf, selectedValue } from './modelSelection';
 
 const haru = MODEL_CATALOGUE.find((entry) => entry.value === 'Haru')!;
 
@@ -28,10 +28,10 @@ describe('modelSelection', () => {
     });
 
     it.each([
-      ['both off: left out', { click_through: false, start_with_desktop: false }, {}],
-      ['click-through on', { click_through: true, start_with_desktop: false }, { click_through: true }],
-      ['both on', { click_through: true, start_with_desktop: true }, { click_through: true, start_with_desktop: true }],
-    ])('desktop choices, %s', (_name, choices, members) => {
+      ['all at their defaults: left out', { click_through: false, start_with_desktop: false, lip_sync: true }, {}],
+      ['click-through on', { click_through: true, start_with_desktop: false, lip_sync: true }, { click_through: true }],
+      ['all changed', { click_through: true, start_with_desktop: true, lip_sync: false }, { click_through: true, start_with_desktop: true, lip_sync: false }],
+    ])('switches, %s', (_name, choices, members) => {
       expect(recordOf('Haru', 300, choices)).toEqual({
         live2d_model_label: 'Haru',
         selected_model_option: haru,
@@ -41,13 +41,13 @@ describe('modelSelection', () => {
     });
   });
 
-  describe('desktopChoices', () => {
+  describe('characterSwitches', () => {
     it.each([
-      ['nothing stored', null, { click_through: false, start_with_desktop: false }],
-      ['a record from before the choices', { live2d_model_label: 'Haru' }, { click_through: false, start_with_desktop: false }],
-      ['both on', { click_through: true, start_with_desktop: true }, { click_through: true, start_with_desktop: true }],
+      ['nothing stored', null, { click_through: false, start_with_desktop: false, lip_sync: true }],
+      ['a record from before the switches', { live2d_model_label: 'Haru' }, { click_through: false, start_with_desktop: false, lip_sync: true }],
+      ['all changed', { click_through: true, start_with_desktop: true, lip_sync: false }, { click_through: true, start_with_desktop: true, lip_sync: false }],
     ])('%s', (_name, stored, expected) => {
-      expect(desktopChoices(stored)).toEqual(expected);
+      expect(characterSwitches(stored)).toEqual(expected);
     });
   });
 });
