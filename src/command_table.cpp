@@ -9,6 +9,7 @@
 #include "companion/memory_commands.h"
 #include "companion/process_commands.h"
 #include "companion/setup_check_commands.h"
+#include "companion/voice_commands.h"
 #include "database/note_commands.h"
 #include "database/settings_commands.h"
 #include "locale/language_commands.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr CommandThread task = CommandThread::task;
 
-constexpr std::array<Command, 50> commands{{
+constexpr std::array<Command, 53> commands{{
     {"get_notes", task, get_notes_command},
     {"get_note", task, get_note_command},
     {"add_note", task, add_note_command},
@@ -47,6 +48,9 @@ constexpr std::array<Command, 50> commands{{
     {"export_memories", task, export_memories_command},
     {"get_memory_settings", task, get_memory_settings_command},
     {"set_memory_settings", task, set_memory_settings_command},
+    {"get_voice_devices", task, get_voice_devices_command},
+    {"get_voice_level", task, get_voice_level_command},
+    {"test_voice_input", task, test_voice_input_command},
     {"get_conversation", task, get_conversation_command},
     {"clear_conversation", task, clear_conversation_command},
     {"start_python_backend", task, start_python_backend_command},

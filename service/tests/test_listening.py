@@ -6,6 +6,7 @@ import os
 import shutil
 import subprocess
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 import pytest
 
@@ -155,6 +156,17 @@ def test_panel_says_plainly_when_there_is_no_microphone(shared_service):
     for method, path in (("GET", "/voice/level"), ("POST", "/voice/test")):
         status, text = shared_service.request(method, path, {})
         assert status == 200 and json.loads(text)["problem"], text
+
+
+def test_panel_questions_at_once_leave_the_service_running(start_service):
+    # The settings page asks for the devices and the level while a test may be asking too; PortAudio
+    # set up on several threads at once used to crash the whole service.
+    service = start_service()
+    calls = [("GET", "/voice/devices"), ("GET", "/voice/level")] * 6
+    with ThreadPoolExecutor(len(calls)) as pool:
+        answers = list(pool.map(lambda call: service.request(call[0], call[1], {}), calls))
+    assert [status for status, _ in answers] == [200] * len(calls), answers
+    assert service.request("GET", "/voice/devices", {})[0] == 200
 
 
 def wait_for_log(service, line: str, seconds: float = 30) -> None:

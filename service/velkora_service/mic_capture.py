@@ -11,6 +11,9 @@ from .wav_audio import RATE
 log = logging.getLogger("velkora.microphone")
 
 FRAME_SAMPLES = 480  # 30 ms
+# PortAudio's set-up and tear-down are not thread-safe: the panel's level and device questions run
+# on executor threads, beside the listener's reader, and together they crashed the process.
+_portaudio_lock = threading.Lock()
 
 
 def _portaudio():
@@ -24,11 +27,12 @@ def input_devices() -> tuple[list[str], str | None]:
     if find_spec("pyaudio") is None:
         return [], "没有安装 python3-pyaudio"
     pyaudio = _portaudio()
-    audio = pyaudio.PyAudio()
-    try:
-        infos = [audio.get_device_info_by_index(n) for n in range(audio.get_device_count())]
-    finally:
-        audio.terminate()
+    with _portaudio_lock:
+        audio = pyaudio.PyAudio()
+        try:
+            infos = [audio.get_device_info_by_index(n) for n in range(audio.get_device_count())]
+        finally:
+            audio.terminate()
     return [info["name"] for info in infos if info.get("maxInputChannels", 0) > 0], None
 
 
@@ -61,13 +65,14 @@ class MicCapture:
         if find_spec("pyaudio") is None:
             return "没有安装 python3-pyaudio"
         pyaudio = _portaudio()
-        audio = pyaudio.PyAudio()
-        try:
-            stream = audio.open(format=pyaudio.paInt16, channels=1, rate=RATE, input=True,
-                                frames_per_buffer=FRAME_SAMPLES, input_device_index=self._device_index(audio))
-        except (OSError, ValueError) as error:
-            audio.terminate()
-            return f"无法打开麦克风：{error}"
+        with _portaudio_lock:
+            audio = pyaudio.PyAudio()
+            try:
+                stream = audio.open(format=pyaudio.paInt16, channels=1, rate=RATE, input=True,
+                                    frames_per_buffer=FRAME_SAMPLES, input_device_index=self._device_index(audio))
+            except (OSError, ValueError) as error:
+                audio.terminate()
+                return f"无法打开麦克风：{error}"
         self._running.set()
         self._thread = threading.Thread(target=self._read, args=(audio, stream), name="microphone", daemon=True)
         self._thread.start()
@@ -96,5 +101,6 @@ class MicCapture:
         except OSError as error:
             log.error("Microphone stopped: %s", error)
         finally:
-            stream.close()
-            audio.terminate()
+            with _portaudio_lock:
+                stream.close()
+                audio.terminate()

@@ -87,7 +87,7 @@ awaitable<Result<void>> sync_record(const Database& database, CompanionEndpoint&
 }  // namespace
 
 std::string masked_for_log(json record) {
-  for (const char* secret : {"api_key", "password"}) {
+  for (const char* secret : {"api_key", "stt_api_key", "password"}) {
     auto member = record.find(secret);
     if (member != record.end() &&
         !(member->is_string() && member->get_ref<const std::string&>().empty()))

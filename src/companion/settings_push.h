@@ -26,7 +26,8 @@ boost::asio::awaitable<Result<nlohmann::ordered_json>> set_setting(CompanionEndp
 boost::asio::awaitable<Result<void>> sync_all_settings(const Database& database,
                                                        CompanionEndpoint& endpoint);
 
-// `record` as compact JSON text with the values of "api_key" and "password" masked, for the log.
+// `record` as compact JSON text with the values of "api_key", "stt_api_key" and "password"
+// masked, for the log.
 std::string masked_for_log(nlohmann::json record);
 
 }  // namespace velkora

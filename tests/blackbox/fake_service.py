@@ -86,7 +86,7 @@ async def token_guard(request: web.Request, handler):
 
 async def answer(request: web.Request) -> web.Response:
     body = await request.text()
-    record(event="request", path=request.path, headers=dict(request.headers), body=body)
+    record(event="request", method=request.method, path=request.path, headers=dict(request.headers), body=body)
     route = {**DEFAULT_ROUTES, **control().get("routes", {})}.get(request.path)
     if route is None:
         if request.path == "/chat":  # by default an echo, so replies tell requests apart

@@ -11,7 +11,7 @@ AI = {"platform": "openai", "model": "gpt-x", "base_url": "http://model.invalid/
 ACCOUNT = {"username": "ann", "email": "ann@example.com", "password": "hunter2-secret"}
 LIVE2D = {"live2d_model_label": "Hiyori", "selected_model_option": None}
 VOICE = {"enable_voice": True, "wake_word": "hi", "sleep_word": "bye", "stt_engine": "vosk", "tts_engine": "edge",
-         "voice_style": "calm"}
+         "voice_style": "calm", "stt_api_key": "sk-stt-secret", "listen_mode": "hands_free", "silence_ms": 800}
 ALL_SETTINGS = {"ai_settings": AI, "account_settings": ACCOUNT, "live2d_settings": LIVE2D, "voice_settings": VOICE}
 
 OK_RESULT = json.dumps({"success": True, "message": "ok", "data": None})
@@ -19,7 +19,8 @@ OK_RESULT = json.dumps({"success": True, "message": "ok", "data": None})
 
 def assert_no_secret_logged(app):
     for line in app.lines + app.errors:
-        assert "sk-very-secret" not in line and "hunter2-secret" not in line, f"secret in the log: {line!r}"
+        assert not any(secret in line for secret in ("sk-very-secret", "hunter2-secret", "sk-stt-secret")), \
+            f"secret in the log: {line!r}"
 
 
 def save(app, settings):
@@ -161,6 +162,28 @@ def test_set_setting_follows_the_service_to_its_new_port(served):
     assert service.requests("/set_setting")[-1]["headers"]["Host"] == f"127.0.0.1:{other}"
 
 
+# --- the voice panel -------------------------------------------------------------------------------
+
+# (command, method, route, the service's answer)
+VOICE_PANEL = [
+    ("get_voice_devices", "GET", "/voice/devices", {"devices": ["pulse", "USB 麦克风"], "problem": None}),
+    ("get_voice_level", "GET", "/voice/level", {"level": 0.25, "problem": None}),
+    ("test_voice_input", "POST", "/voice/test", {"text": "hello", "engine": "pocketsphinx", "seconds": 3.0,
+                                                 "problem": None}),
+]
+
+
+def test_voice_panel_commands_forward_to_the_service_and_answer_as_it_does(served):
+    app, service = served
+    for command, method, route, answer in VOICE_PANEL:
+        service.answer(route, body=json.dumps(answer))
+        got = app.ok(command, {"ignored": 1})
+        assert got == answer and list(got) == list(answer), f"{command} answered {got}"
+        assert service.requests(route)[-1]["method"] == method, command
+    service.answer("/voice/level", status=500, body="no PortAudio")
+    assert app.call("get_voice_level")["error"] == "Server returned error: 500 Internal Server Error - no PortAudio"
+
+
 # --- the settings sync ---------------------------------------------------------------------------------
 
 def test_sync_pushes_the_four_records_in_order_with_secrets_masked_in_the_log(served):
@@ -171,9 +194,11 @@ def test_sync_pushes_the_four_records_in_order_with_secrets_masked_in_the_log(se
     assert [p["key"] for p in pushed] == ["ai_settings", "account_settings", "live2d_settings", "voice_settings"]
     assert pushed[0]["value"] == json.dumps(AI, sort_keys=True, separators=(",", ":")), "compact, keys in order"
     assert json.loads(pushed[1]["value"]) == ACCOUNT, "secrets go to the service in the clear"
+    assert json.loads(pushed[3]["value"]) == VOICE, "voice input's members, its key in the clear"
     app.wait_for_line("所有配置同步完成")
     sync_lines = [line for line in app.lines if line.startswith("同步配置: ")][-4:]
     assert len(sync_lines) == 4 and '"api_key":"******"' in sync_lines[0] and '"password":"******"' in sync_lines[1]
+    assert '"stt_api_key":"******"' in sync_lines[3]
     for key in ALL_SETTINGS:
         assert f"配置 {key} 同步成功" in app.lines
     assert_no_secret_logged(app)

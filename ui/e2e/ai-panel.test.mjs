@@ -111,6 +111,12 @@ describe('AI panel', () => {
 
   it('the voice panel names the engine that will speak and its offline voices', async () => {
     await page.locator('.menu').getByText('Voice', { exact: true }).click();
+    // With voice off or no synthesis chosen, it says that replies are not spoken.
+    await panel().locator('[data-testid=voice-speaker]').getByText('Replies are not spoken: voice is off').waitFor();
+    await panel().getByRole('switch').first().click();
+    await panel().locator('[data-testid=voice-speaker]').getByText('Replies are not spoken: no synthesis engine is chosen').waitFor();
+    await panel().locator('[data-testid=tts-engine]').click();
+    await page.locator('.ant-select-item-option', { hasText: 'espeak-ng' }).click();
     await panel().locator('[data-testid=voice-speaker]').filter({ hasText: /offline voice espeak-ng|No speech synthesis/ }).waitFor({ timeout: 20_000 });
     await page.screenshot({ path: screenshotPath('voice-panel') });
 

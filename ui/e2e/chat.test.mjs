@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
-import { FAKE_SERVICE, freePort, screenshotPath, startSession } from './velkora.mjs';
+import { FAKE_SERVICE, freePort, screenshotPath, startSession, until } from './velkora.mjs';
 
 const bubble = (page) => page.locator('.bubble-text');
 
@@ -21,15 +21,6 @@ function storeAISettings(control) {
     key: 'ai_settings',
     settings: { platform: 'ollama', model: 'qwen3:8b', base_url: 'http://127.0.0.1:1/v1', api_key: '', system_prompt: '' },
   });
-}
-
-// Polls `read` every 100 ms until `done` accepts its value; returns that value.
-async function until(read, done) {
-  for (;;) {
-    const value = await read();
-    if (done(value)) return value;
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
 }
 
 describe('chat with the service stopped', () => {

@@ -1,23 +1,12 @@
 // The memory panel of the settings window, against the real companion service.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { builtService, freePort, screenshotPath, startSession } from './velkora.mjs';
-
-const SERVICE_START_MS = 20000;
+import { builtService, freePort, screenshotPath, serviceAnswer, startSession } from './velkora.mjs';
 
 let session;
 before(async () => {
   session = await startSession({ service: builtService(), env: { AI_PORT: String(await freePort()) } });
-  const deadline = Date.now() + SERVICE_START_MS;
-  for (;;) {
-    try {
-      await session.control.call('get_memories', { query: '', limit: 1 });
-      return;
-    } catch (error) {
-      if (Date.now() > deadline) throw new Error(`the service did not answer: ${error}`, { cause: error });
-      await new Promise((resolve) => setTimeout(resolve, 200));
-    }
-  }
+  await serviceAnswer(session.control, 'get_memories', { query: '', limit: 1 });
 });
 after(() => session?.stop());
 

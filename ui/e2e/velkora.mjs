@@ -162,6 +162,29 @@ export async function commandPage(context, velkora, label = 'main') {
 }
 
 // A TCP port on 127.0.0.1 that nothing listens on right now.
+// Runs native command `cmd` until the companion service answers it (the service takes a few
+// seconds to start); its answer.
+export async function serviceAnswer(control, cmd, args = {}, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      return await control.call(cmd, args);
+    } catch (error) {
+      if (Date.now() > deadline) throw new Error(`the service did not answer: ${error}`, { cause: error });
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+}
+
+// Polls `read` every 100 ms until `done` accepts its value; returns that value.
+export async function until(read, done) {
+  for (;;) {
+    const value = await read();
+    if (done(value)) return value;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 export function freePort() {
   return new Promise((resolve) => {
     const server = createServer().listen(0, '127.0.0.1', () => {

@@ -20,6 +20,19 @@ bool read_into(const json& object, std::string_view key, Reader reader, T& out, 
   return true;
 }
 
+// Like read_into() for a member that may be missing or null.
+template <class T, class Reader>
+bool read_optional(const json& object, std::string_view key, Reader reader, std::optional<T>& out,
+                   Error& error) {
+  auto read = json_read::optional_field(object, key, reader);
+  if (!read) {
+    error = read.take_error();
+    return false;
+  }
+  out = std::move(read).value();
+  return true;
+}
+
 }  // namespace
 
 ordered_json to_json(const AISettings& s) {
@@ -31,9 +44,21 @@ ordered_json to_json(const AISettings& s) {
 }
 
 ordered_json to_json(const VoiceSettings& s) {
-  return ordered_json{{"enable_voice", s.enable_voice}, {"wake_word", s.wake_word},
+  ordered_json object{{"enable_voice", s.enable_voice}, {"wake_word", s.wake_word},
                       {"sleep_word", s.sleep_word},     {"stt_engine", s.stt_engine},
                       {"tts_engine", s.tts_engine},     {"voice_style", s.voice_style}};
+  const auto given = [&object](const char* key, const auto& value) {
+    if (value) object[key] = *value;
+  };
+  given("stt_base_url", s.stt_base_url);
+  given("stt_api_key", s.stt_api_key);
+  given("stt_model", s.stt_model);
+  given("stt_language", s.stt_language);
+  given("listen_mode", s.listen_mode);
+  given("barge_in", s.barge_in);
+  given("input_device", s.input_device);
+  given("silence_ms", s.silence_ms);
+  return object;
 }
 
 ordered_json to_json(const Live2dModelOption& o) {
@@ -90,8 +115,23 @@ Result<VoiceSettings> settings_from_json<VoiceSettings>(const json& value) {
       read_into(value, "sleep_word", json_read::string, s.sleep_word, error) &&
       read_into(value, "stt_engine", json_read::string, s.stt_engine, error) &&
       read_into(value, "tts_engine", json_read::string, s.tts_engine, error) &&
-      read_into(value, "voice_style", json_read::string, s.voice_style, error))
+      read_into(value, "voice_style", json_read::string, s.voice_style, error) &&
+      read_optional(value, "stt_base_url", json_read::string, s.stt_base_url, error) &&
+      read_optional(value, "stt_api_key", json_read::string, s.stt_api_key, error) &&
+      read_optional(value, "stt_model", json_read::string, s.stt_model, error) &&
+      read_optional(value, "stt_language", json_read::string, s.stt_language, error) &&
+      read_optional(value, "listen_mode", json_read::string, s.listen_mode, error) &&
+      read_optional(value, "barge_in", json_read::boolean, s.barge_in, error) &&
+      read_optional(value, "input_device", json_read::string, s.input_device, error) &&
+      read_optional(value, "silence_ms", json_read::int32, s.silence_ms, error)) {
+    if (s.listen_mode && *s.listen_mode != "push_to_talk" && *s.listen_mode != "hands_free")
+      return fail("field `listen_mode`: invalid value: string \"" + *s.listen_mode +
+                  "\", expected \"push_to_talk\" or \"hands_free\"");
+    if (s.silence_ms && (*s.silence_ms < 100 || *s.silence_ms > 5000))
+      return fail("field `silence_ms`: invalid value: integer `" + std::to_string(*s.silence_ms) +
+                  "`, expected 100 to 5000 milliseconds");
     return s;
+  }
   return error;
 }
 

@@ -29,6 +29,16 @@ struct VoiceSettings {
   std::string stt_engine;
   std::string tts_engine;
   std::string voice_style;
+  // Voice input's own settings. Records stored before they existed lack them (the companion
+  // service then uses its defaults), so each is written only when given.
+  std::optional<std::string> stt_base_url;  // transcription endpoint; else the AI settings' one
+  std::optional<std::string> stt_api_key;   // protected at rest
+  std::optional<std::string> stt_model;
+  std::optional<std::string> stt_language;
+  std::optional<std::string> listen_mode;  // "push_to_talk" or "hands_free"
+  std::optional<bool> barge_in;
+  std::optional<std::string> input_device;
+  std::optional<std::int32_t> silence_ms;  // 100 to 5000
 };
 
 struct Live2dModelOption {

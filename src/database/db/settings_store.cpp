@@ -42,6 +42,12 @@ Result<void> unprotect_members(R&) {
 }
 Result<void> protect_members(AISettings& s) { return protect_member("api_key", s.api_key); }
 Result<void> unprotect_members(AISettings& s) { return unprotect_member("api_key", s.api_key); }
+Result<void> protect_members(VoiceSettings& s) {
+  return s.stt_api_key ? protect_member("stt_api_key", *s.stt_api_key) : Result<void>{};
+}
+Result<void> unprotect_members(VoiceSettings& s) {
+  return s.stt_api_key ? unprotect_member("stt_api_key", *s.stt_api_key) : Result<void>{};
+}
 Result<void> protect_members(AccountSettings& s) { return protect_member("password", s.password); }
 Result<void> unprotect_members(AccountSettings& s) {
   return unprotect_member("password", s.password);

@@ -40,12 +40,14 @@ TEST(ChatReply, RefusesWhatIsNotAChatResponse) {
   }
 }
 
-TEST(MaskedForLog, HidesApiKeyAndPasswordButNothingElse) {
+TEST(MaskedForLog, HidesKeysAndPasswordButNothingElse) {
   using nlohmann::json;
   EXPECT_EQ(masked_for_log(json::parse(R"({"api_key":"sk-secret","base_url":"u","model":"m"})")),
             R"({"api_key":"******","base_url":"u","model":"m"})");
   EXPECT_EQ(masked_for_log(json::parse(R"({"email":"e","password":"hunter2","username":"n"})")),
             R"({"email":"e","password":"******","username":"n"})");
+  EXPECT_EQ(masked_for_log(json::parse(R"({"stt_api_key":"sk-stt","stt_model":"m"})")),
+            R"({"stt_api_key":"******","stt_model":"m"})");
   EXPECT_EQ(masked_for_log(json::parse(R"({"api_key":"","model":"m"})")),
             R"({"api_key":"","model":"m"})");
 }

@@ -33,6 +33,21 @@ TEST(SettingsRecords, WrittenCompactInDeclarationOrder) {
        R"("wake_word":"你好","enable_voice":true})",
        R"({"enable_voice":true,"wake_word":"你好","sleep_word":"晚安","stt_engine":"w",)"
        R"("tts_engine":"t","voice_style":"s"})"},
+      // Voice input's members: written when given, null read as not given.
+      {"voice_settings",
+       R"({"silence_ms":800,"barge_in":false,"listen_mode":"hands_free","stt_model":null,)"
+       R"("stt_base_url":"http://localhost:8000/v1","enable_voice":true,"wake_word":"",)"
+       R"("sleep_word":"","stt_engine":"pocketsphinx","tts_engine":"","voice_style":"",)"
+       R"("input_device":"pulse","stt_language":"zh","stt_api_key":"k"})",
+       R"({"enable_voice":true,"wake_word":"","sleep_word":"","stt_engine":"pocketsphinx",)"
+       R"("tts_engine":"","voice_style":"","stt_base_url":"http://localhost:8000/v1",)"
+       R"("stt_api_key":"k","stt_language":"zh","listen_mode":"hands_free","barge_in":false,)"
+       R"("input_device":"pulse","silence_ms":800})"},
+      {"voice_settings",
+       R"({"enable_voice":false,"wake_word":"","sleep_word":"","stt_engine":"",)"
+       R"("tts_engine":"","voice_style":"","listen_mode":"push_to_talk","silence_ms":100})",
+       R"({"enable_voice":false,"wake_word":"","sleep_word":"","stt_engine":"",)"
+       R"("tts_engine":"","voice_style":"","listen_mode":"push_to_talk","silence_ms":100})"},
       {"live2d_settings", R"({"live2d_model_label":"Hiyori"})",
        R"({"live2d_model_label":"Hiyori","selected_model_option":null})"},
       {"live2d_settings", R"({"live2d_model_label":"Hiyori","selected_model_option":null})",
@@ -83,6 +98,28 @@ TEST(SettingsRecords, ReaderNamesTheFaultyMember) {
        R"({"enable_voice":"yes","wake_word":"a","sleep_word":"b","stt_engine":"c",)"
        R"("tts_engine":"d","voice_style":"e"})",
        "error: field `enable_voice`: invalid type: string \"yes\", expected a boolean"},
+      {"voice_settings",
+       R"({"enable_voice":true,"wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e","listen_mode":"always"})",
+       "error: field `listen_mode`: invalid value: string \"always\", expected \"push_to_talk\" or "
+       "\"hands_free\""},
+      {"voice_settings",
+       R"({"enable_voice":true,"wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e","silence_ms":99})",
+       "error: field `silence_ms`: invalid value: integer `99`, expected 100 to 5000 milliseconds"},
+      {"voice_settings",
+       R"({"enable_voice":true,"wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e","silence_ms":5001})",
+       "error: field `silence_ms`: invalid value: integer `5001`, expected 100 to 5000 "
+       "milliseconds"},
+      {"voice_settings",
+       R"({"enable_voice":true,"wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e","barge_in":"yes"})",
+       "error: field `barge_in`: invalid type: string \"yes\", expected a boolean"},
+      {"voice_settings",
+       R"({"enable_voice":true,"wake_word":"a","sleep_word":"b","stt_engine":"c",)"
+       R"("tts_engine":"d","voice_style":"e","stt_api_key":7})",
+       "error: field `stt_api_key`: invalid type: integer `7`, expected a string"},
       {"live2d_settings", R"({"selected_model_option":null})",
        "error: missing field `live2d_model_label`"},
       {"live2d_settings",

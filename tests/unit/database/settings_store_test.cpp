@@ -19,13 +19,21 @@ class SettingsStoreTest : public StorageTest {
 
 const AISettings ai{"openai", "gpt", "https://api.example", "sk-plain-123", "be kind"};
 const AccountSettings account{"mia", "mia@example.org", "hunter2-secret"};
+VoiceSettings voice_with_key() {
+  VoiceSettings voice;
+  voice.enable_voice = true;
+  voice.stt_engine = "endpoint";
+  voice.stt_base_url = "http://stt.example/v1";
+  voice.stt_api_key = "sk-stt-456";
+  return voice;
+}
 
 TEST_F(SettingsStoreTest, RowIdsGrowWithEverySave) {
   auto backend = settings_store<BackendSettings>(*db_);
   auto voice = settings_store<VoiceSettings>(*db_);
   const std::int64_t expected[] = {1, 2, 3};
   auto first = backend.save({8080});
-  auto second = voice.save({true, "hi", "bye", "stt", "tts", "calm"});
+  auto second = voice.save(voice_with_key());
   auto again = backend.save({9090});  // replaces the first row with a new one
   const Result<std::int64_t>* results[] = {&first, &second, &again};
   for (int i = 0; i < 3; ++i) {
@@ -105,6 +113,7 @@ TEST_F(SettingsStoreTest, StoredValueThatDoesNotReadIsAnError) {
 TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
   ASSERT_TRUE(settings_store<AISettings>(*db_).save(ai).ok());
   ASSERT_TRUE(settings_store<AccountSettings>(*db_).save(account).ok());
+  ASSERT_TRUE(settings_store<VoiceSettings>(*db_).save(voice_with_key()).ok());
   struct Case {
     const char* key;
     std::string plain;
@@ -116,6 +125,10 @@ TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
        R"("api_key":"sodium:v1:)"},
       {"account_settings", account.password,
        R"({"username":"mia","email":"mia@example.org","password":"sodium:v1:)"},
+      {"voice_settings", *voice_with_key().stt_api_key,
+       R"({"enable_voice":true,"wake_word":"","sleep_word":"","stt_engine":"endpoint",)"
+       R"("tts_engine":"","voice_style":"","stt_base_url":"http://stt.example/v1",)"
+       R"("stt_api_key":"sodium:v1:)"},
   };
   for (const auto& c : cases) {
     auto text = stored(c.key);
@@ -130,6 +143,9 @@ TEST_F(SettingsStoreTest, SecretsAreNeverStoredInTheClear) {
   auto read_account = settings_store<AccountSettings>(*db_).get();
   ASSERT_TRUE(read_account.ok() && read_account->has_value());
   EXPECT_EQ((*read_account)->password, account.password);
+  auto read_voice = settings_store<VoiceSettings>(*db_).get();
+  ASSERT_TRUE(read_voice.ok() && read_voice->has_value());
+  EXPECT_EQ((*read_voice)->stt_api_key, voice_with_key().stt_api_key);
 }
 
 TEST_F(SettingsStoreTest, OldClearValueReadsAsIsAndIsProtectedAtTheNextSave) {

@@ -32,6 +32,19 @@ describe('serviceEvents', () => {
       expect(playAudio.mock.calls.map(([clip]) => JSON.parse(JSON.stringify(clip)))).toEqual(played);
     });
 
+    it.each<[WSEvent, string, unknown[]]>([
+      [{ type: 'user_text', text: '今天天气' }, 'showHeard', ['今天天气']],
+      [{ type: 'user_text', text: '' }, 'showHeard', []],
+      [{ type: 'interrupt' }, 'silence', [undefined]],
+      [{ type: 'error', text: '服务出错' }, 'showError', ['服务出错']],
+      [{ type: 'error' }, 'showError', []],
+    ])('hands %o to %s', (event, hook, calls) => {
+      const hooks = { showText: vi.fn(), playAudio: vi.fn(), showHeard: vi.fn(), silence: vi.fn(), showError: vi.fn() };
+      handleServiceEvent(event, hooks);
+      expect(hooks[hook as keyof typeof hooks].mock.calls.map(([value]) => value)).toEqual(calls);
+      expect(hooks.showText).not.toHaveBeenCalled();
+    });
+
     it('passes a mood with its sentence', () => {
       const showMood = vi.fn();
       handleServiceEvent({ type: 'mood', name: 'sad', text: '可惜。' }, { showText: () => {}, playAudio: () => {}, showMood });

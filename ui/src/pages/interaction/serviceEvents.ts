@@ -13,6 +13,9 @@ export interface ServiceEventHooks {
   showText(text: string): void;
   playAudio(clip: SpeechClip): void;
   showMood?(mood: string, sentence: string): void;
+  showHeard?(text: string): void; // what the service heard the user say
+  silence?(): void; // the user spoke over the character: its speech is stopped already
+  showError?(text: string): void; // a turn the service heard could not be answered
   // A turn was stored in the conversation (what was heard, or a whole reply).
   conversationChanged?(): void;
 }
@@ -48,7 +51,14 @@ export function handleServiceEvent(event: WSEvent, hooks: ServiceEventHooks): vo
       break;
     case 'user_text':
       console.log('语音识别:', event.text);
+      if (event.text) hooks.showHeard?.(event.text);
       hooks.conversationChanged?.();
+      break;
+    case 'interrupt':
+      hooks.silence?.();
+      break;
+    case 'error':
+      if (event.text) hooks.showError?.(event.text);
       break;
     case 'intent':
       console.log('识别意图:', event.data);

@@ -59,6 +59,8 @@ export function useSpeech(bubble: () => SpeechBubble | null | undefined) {
     play: (clip: SpeechClip) => queue.enqueue(clip),
     showMood,
     interrupt,
+    // Stops the speech here only, when the service has stopped the reply itself.
+    silence: () => queue.interrupt(),
     isSpeaking: () => queue.speaking,
   };
 }

@@ -1,0 +1,122 @@
+import { enableAutoUnmount, mount } from '@vue/test-utils';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defineComponent, nextTick, ref } from 'vue';
+import { invoke } from '../../shell';
+import { LEVEL_PAUSE_MS, meterFill, useMicLevel } from './useMicLevel';
+
+vi.mock('../../shell', () => ({ invoke: vi.fn() }));
+const invokeMock = vi.mocked(invoke);
+
+enableAutoUnmount(afterEach);
+
+const shown = ref(true);
+let answer: () => unknown;
+
+function mountLevel() {
+  let level!: ReturnType<typeof useMicLevel>;
+  const Host = defineComponent({
+    setup() {
+      level = useMicLevel(shown);
+      return () => null;
+    },
+  });
+  return { wrapper: mount(Host), level: () => level };
+}
+
+const questions = () => invokeMock.mock.calls.filter(([cmd]) => cmd === 'get_voice_level').length;
+
+function setVisibility(state: 'visible' | 'hidden'): void {
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => state });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  invokeMock.mockReset();
+  shown.value = true;
+  setVisibility('visible');
+  answer = () => ({ level: 0.1, problem: null });
+  invokeMock.mockImplementation(async () => answer());
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('useMicLevel', () => {
+  it('asks a few times a second, one question at a time, while the panel is shown', async () => {
+    const { level } = mountLevel();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(questions()).toBe(1);
+    expect(level().level.value).toBe(0.1);
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 4);
+    expect(questions()).toBe(5);
+
+    let finish!: (value: unknown) => void;
+    invokeMock.mockImplementation(() => new Promise((resolve) => (finish = resolve)));
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 10);
+    expect(questions()).toBe(6); // a slow answer holds the next question back
+    finish({ level: 0.5, problem: null });
+    await vi.advanceTimersByTimeAsync(0);
+    expect(level().level.value).toBe(0.5);
+  });
+
+  it.each<[string, () => void | Promise<void>]>([
+    ['the panel is hidden', () => void (shown.value = false)],
+    ['the window is hidden', () => setVisibility('hidden')],
+  ])('stops when %s and starts again when it is back', async (_, hide) => {
+    const { level } = mountLevel();
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 2);
+    await hide();
+    await nextTick();
+    const before = questions();
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 20);
+    expect(questions()).toBe(before);
+    expect(level().level.value).toBe(0);
+
+    shown.value = true;
+    setVisibility('visible');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(questions()).toBe(before + 1);
+  });
+
+  it('stops for good when unmounted, even with a question still out', async () => {
+    let finish!: (value: unknown) => void;
+    invokeMock.mockImplementation(() => new Promise((resolve) => (finish = resolve)));
+    const { wrapper } = mountLevel();
+    await vi.advanceTimersByTimeAsync(0);
+    wrapper.unmount();
+    finish({ level: 0.3, problem: null });
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 20);
+    expect(questions()).toBe(1);
+  });
+
+  it('says why there is no microphone, and when the service does not answer', async () => {
+    answer = () => ({ level: 0, problem: '没有找到麦克风' });
+    const { level } = mountLevel();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(level().problem.value).toBe('没有找到麦克风');
+    expect(level().unreachable.value).toBe(false);
+    answer = () => {
+      throw new Error('连接失败');
+    };
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS);
+    expect(level().unreachable.value).toBe(true);
+    expect(questions()).toBe(2);
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS);
+    expect(questions()).toBe(3); // keeps asking: the service may come up
+  });
+
+  it.each([
+    [0, 0],
+    [-1, 0],
+    [Number.NaN, 0],
+    [0.001, 0],
+    [0.01, 1 / 3],
+    [0.1, 2 / 3],
+    [1, 1],
+    [2, 1],
+  ])('meter fill of level %d is %d', (level, fill) => {
+    expect(meterFill(level)).toBeCloseTo(fill, 6);
+  });
+});
