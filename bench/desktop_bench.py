@@ -106,16 +106,31 @@ class Screen:
             process.wait(10)
 
 
-def find_window(env, title, process):
+def windows_named(env, name):
+    """Windows whose role (the application's window label; titles follow the language) or, for the
+    floor program, whose title is `name`."""
+    def search(*how):
+        found = subprocess.run(["xdotool", "search", *how], env=env, capture_output=True, text=True)
+        return found.stdout.split()
+
+    def role(window):
+        found = subprocess.run(["xprop", "-id", window, "WM_WINDOW_ROLE"], env=env, capture_output=True, text=True)
+        return found.stdout
+
+    titled = search("--name", f"^{name}$")
+    return titled or [window for window in search("--classname", "^velkora$") if f'= "{name}"' in role(window)]
+
+
+def find_window(env, name, process):
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", f"^{title}$"], env=env, capture_output=True, text=True)
-        if found.stdout.split():
-            return found.stdout.split()[0]
+        found = windows_named(env, name)
+        if found:
+            return found[0]
         if process.poll() is not None:
-            sys.exit(f"{title}: the program ended with {process.returncode} before its window appeared")
+            sys.exit(f"{name}: the program ended with {process.returncode} before its window appeared")
         time.sleep(0.005)
-    sys.exit(f"no window titled {title} within {TIMEOUT} s")
+    sys.exit(f"no window named {name} within {TIMEOUT} s")
 
 
 def capture(env, window):
