@@ -29,7 +29,10 @@ async def chat(request):
     message = (await request.json()).get("message", "")
     reply = f"你好！你刚才说：{message}"
     at = datetime.now(timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
-    conversation.extend([{"role": "user", "content": message, "at": at}, {"role": "assistant", "content": reply, "at": at}])
+    conversation.extend([
+        {"role": "user", "content": message, "at": at},
+        {"role": "assistant", "content": reply, "at": at},
+    ])
     return web.json_response({"reply": reply})
 
 
