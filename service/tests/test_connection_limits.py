@@ -1,5 +1,6 @@
 """The service's own limits on connections: slow headers are cut, and the number open is capped,
 while the core's requests still get through."""
+import select
 import socket
 import time
 
@@ -29,11 +30,13 @@ def test_a_client_that_sends_its_headers_too_slowly_is_cut(start_service):
 
 def test_connections_past_the_cap_are_closed_and_requests_get_through_once_some_end(start_service):
     service = start_service()
-    held = [socket.create_connection(("127.0.0.1", service.port)) for _ in range(MAX_CONNECTIONS)]
+    held = [socket.create_connection(("127.0.0.1", service.port)) for _ in range(MAX_CONNECTIONS + 1)]
     try:
-        time.sleep(0.3)  # all accepted
-        with socket.create_connection(("127.0.0.1", service.port)) as extra:
-            assert closed_within(extra, 2), "one past the cap is closed at once"
+        # Whichever the service accepted last is past the cap: it is closed well before the
+        # header time limit would close any of them.
+        ended, _, _ = select.select(held, [], [], HEADER_SECONDS - 2)
+        closed = [connection for connection in ended if closed_within(connection, 0.1)]
+        assert closed, "one past the cap is closed at once"
     finally:
         for connection in held:
             connection.close()
