@@ -106,13 +106,13 @@ describe('speech', () => {
     const brightness = async () => (await canvasPixels(page, MOUTH)).color.reduce((sum, value) => sum + value, 0);
     const still = await brightness();
     // Long enough for the samples below, which take a while each on a loaded machine.
-    await service('/push', clip(toneClip(5, 0.9), 2, true));
+    await service('/push', clip(toneClip(8, 0.9), 2, true));
     await page.waitForFunction(() => window.audioLog.some((entry) => entry.what === 'play'));
     await page.waitForTimeout(300);
     const speaking = [];
     for (let i = 0; i < 3; i += 1) speaking.push(await brightness());
     await page.screenshot({ path: screenshotPath('speech-mouth-open'), omitBackground: true });
-    await page.waitForFunction(() => window.audioLog.some((entry) => entry.what === 'ended'), null, { timeout: 10000 });
+    await page.waitForFunction(() => window.audioLog.some((entry) => entry.what === 'ended'), null, { timeout: 15000 });
     await page.waitForTimeout(800);
     const after = await brightness();
     assert.ok(speaking.every((level) => still - level > 20), `the open mouth darkens its region: ${still} → ${speaking}`);
