@@ -1,13 +1,14 @@
-// Hearing one event that the native core sends to every page, while a component is mounted.
+// Hearing one event that the native core sends, while a component is mounted.
 import { onBeforeUnmount, onMounted } from 'vue';
 import { listen } from '../shell';
 
-// Calls `handler` with each `event` the core sends while the calling component is mounted.
-export function useCoreEvent(event: string, handler: () => void): void {
+// Calls `handler` with the payload of each `event` the core sends while the calling component is
+// mounted.
+export function useCoreEvent<T = unknown>(event: string, handler: (payload: T) => void): void {
   let stop: (() => void) | null = null;
   let unmounted = false;
   onMounted(() => {
-    void listen(event, handler).then((remove) => {
+    void listen<T>(event, (message) => handler(message.payload)).then((remove) => {
       if (unmounted) remove();
       else stop = remove;
     });
