@@ -24,7 +24,7 @@ constexpr std::size_t max_message_bytes = std::size_t{16} * 1024 * 1024;
 constexpr std::size_t max_unsent_bytes = std::size_t{64} * 1024 * 1024;
 constexpr std::size_t max_unsent_messages = 10'000;
 // Messages up to this size decode in well under a millisecond, right on the UI thread.
-constexpr std::size_t max_message_decoded_inline = 64 * 1024;
+constexpr std::size_t max_message_decoded_inline = std::size_t{64} * 1024;
 
 std::string_view message_text(const beast::flat_buffer& buffer) {
   return {static_cast<const char*>(buffer.data().data()), buffer.size()};
