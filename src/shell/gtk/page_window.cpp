@@ -1,5 +1,7 @@
 #include "shell/gtk/page_window.h"
 
+#include <filesystem>
+
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/layer_surface.h"
 #include "shell/gtk/navigation_policy.h"
@@ -88,6 +90,16 @@ void open_in_default_handler(GtkWidget* window, const char* uri) {
   }
 }
 
+// A GPU shows itself by a render node. Without one, WebKit's compositing draws every frame twice
+// on the CPU (the page's layers, then the window); painting the page straight into the window
+// costs about half as much.
+bool gpu_present() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  return false;
+}
+
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
                              WebKitUserContentManager* content) {
   // Speech arrives without a click; a desktop application plays it.
@@ -99,6 +111,11 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                              content, "website-policies", policies, nullptr);
   g_object_unref(policies);
+  static const bool with_gpu = gpu_present();
+  if (!with_gpu)
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   return WEBKIT_WEB_VIEW(view);
 }
 

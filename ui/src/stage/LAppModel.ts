@@ -360,7 +360,8 @@ export class LAppModel extends CharacterUserModel {
     renderer.setMvpMatrix(mvp.getArray());
     renderer.setRenderState(context.frameBuffer, [0, 0, context.canvas.width, context.canvas.height]);
     renderer.drawModel(this.getOpacity());
-    this._picture?.markDrawn();
+    const m = mvp.getArray();
+    this._picture?.markDrawn(Math.max(Math.abs(m[0]!) * context.canvas.width, Math.abs(m[5]!) * context.canvas.height) / 2);
   }
 
   startMotion(group: string, index: number, priority: number, onFinished?: FinishedHandler): MotionHandle {

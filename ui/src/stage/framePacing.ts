@@ -16,9 +16,11 @@ export const FRAME_INTERVAL_MS = {
 // (the whole range in 0.1 s) does, the breath (about one range in 3 s) does not.
 export const FAST_CHANGE_PER_SECOND = 3;
 
-// A frame whose parameters all moved less than this share of their range since the last drawn
-// picture would not look different, so it is not drawn.
-export const VISIBLE_CHANGE = 0.002;
+// A picture whose shapes all moved less than this many screen pixels since the last drawn one,
+// and whose drawables all faded by less than this share, would not look different, so it is not
+// drawn. Half-pixel steps read as smooth motion with filtered textures.
+export const VISIBLE_PIXELS = 0.5;
+export const VISIBLE_OPACITY_CHANGE = 0.02;
 
 export const DEFAULT_SLEEP_DELAY_SECONDS = 300;
 

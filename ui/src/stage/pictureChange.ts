@@ -1,6 +1,7 @@
 // How much a model's picture moved: its parameter values and part opacities compared with the
-// previous update (speed) and with the last drawn picture (whether a new one is worth drawing).
-import { largestChange, VISIBLE_CHANGE } from './framePacing';
+// previous update (speed), and its drawn shapes compared with the last picture on screen, in
+// screen pixels (whether a new picture is worth drawing).
+import { largestChange, VISIBLE_OPACITY_CHANGE, VISIBLE_PIXELS } from './framePacing';
 
 export interface PictureChange {
   // The largest change since the previous update, as a share of its range per second.
@@ -14,6 +15,9 @@ export interface PictureSource {
   parameterMinimums: Float32Array;
   parameterMaximums: Float32Array;
   partOpacities: Float32Array;
+  // Model units, refreshed by each update of the model.
+  drawableVertexPositions: Float32Array[];
+  drawableOpacities: Float32Array;
 }
 
 export class PictureTracker {
@@ -21,8 +25,10 @@ export class PictureTracker {
   private readonly maximums: Float32Array;
   private readonly current: Float32Array;
   private readonly previous: Float32Array;
-  private readonly drawn: Float32Array;
-  private hasDrawn = false;
+  private readonly drawnVertices: Float32Array[];
+  private readonly drawnOpacities: Float32Array;
+  // Screen pixels per model unit of the last drawn picture; null before the first.
+  private pixelsPerUnit: number | null = null;
 
   constructor(private readonly source: PictureSource) {
     const parameters = source.parameterValues.length;
@@ -33,7 +39,8 @@ export class PictureTracker {
     this.maximums.set(source.parameterMaximums);
     this.current = new Float32Array(length);
     this.previous = new Float32Array(length);
-    this.drawn = new Float32Array(length);
+    this.drawnVertices = source.drawableVertexPositions.map((positions) => new Float32Array(positions.length));
+    this.drawnOpacities = new Float32Array(source.drawableOpacities.length);
     this.read(this.previous);
   }
 
@@ -44,14 +51,30 @@ export class PictureTracker {
     this.previous.set(this.current);
     return {
       changePerSecond: deltaSeconds > 0 ? sinceUpdate / deltaSeconds : 0,
-      visible: !this.hasDrawn || largestChange(this.drawn, this.current, this.minimums, this.maximums) >= VISIBLE_CHANGE,
+      visible: this.pixelsPerUnit === null || this.differsFromDrawn(this.pixelsPerUnit),
     };
   }
 
-  // The current picture is on screen.
-  markDrawn(): void {
-    this.drawn.set(this.current);
-    this.hasDrawn = true;
+  // The current picture is on screen, drawn at `pixelsPerUnit` screen pixels per model unit.
+  markDrawn(pixelsPerUnit: number): void {
+    this.source.drawableVertexPositions.forEach((positions, i) => this.drawnVertices[i]!.set(positions));
+    this.drawnOpacities.set(this.source.drawableOpacities);
+    this.pixelsPerUnit = pixelsPerUnit;
+  }
+
+  private differsFromDrawn(pixelsPerUnit: number): boolean {
+    const smallestShift = VISIBLE_PIXELS / pixelsPerUnit;
+    const { drawableOpacities, drawableVertexPositions } = this.source;
+    for (let d = 0; d < drawableOpacities.length; d += 1) {
+      const opacity = drawableOpacities[d]!;
+      const drawnOpacity = this.drawnOpacities[d]!;
+      if (Math.abs(opacity - drawnOpacity) >= VISIBLE_OPACITY_CHANGE) return true;
+      if (opacity < VISIBLE_OPACITY_CHANGE && drawnOpacity < VISIBLE_OPACITY_CHANGE) continue; // unseen either way
+      const positions = drawableVertexPositions[d]!;
+      const drawn = this.drawnVertices[d]!;
+      for (let i = 0; i < positions.length; i += 1) if (Math.abs(positions[i]! - drawn[i]!) >= smallestShift) return true;
+    }
+    return false;
   }
 
   private read(into: Float32Array): void {
