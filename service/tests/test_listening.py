@@ -166,7 +166,8 @@ def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, sta
     assert service.post("/set_setting", voice_settings(stt_engine="pocketsphinx", tts_engine=""))[0] == 200
     status, text = service.request("GET", "/voice/devices")
     assert status == 200 and json.loads(text)["problem"] is None and "pulse" in json.loads(text)["devices"]
-    assert json.loads(service.request("GET", "/voice/level")[1]) == {"level": 0, "problem": None}  # silence
+    silence = {"level": 0, "problem": None, "problem_code": None, "problem_detail": None}
+    assert json.loads(service.request("GET", "/voice/level")[1]) == silence
     playing = subprocess.Popen(["paplay", "-d", "spk", str(spoken)], env={**os.environ, **pulse.env})
     try:
         status, text = service.request("POST", "/voice/test", {})
@@ -181,7 +182,10 @@ def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, sta
 def test_panel_says_plainly_when_there_is_no_microphone(shared_service):
     for method, path in (("GET", "/voice/level"), ("POST", "/voice/test")):
         status, text = shared_service.request(method, path, {})
-        assert status == 200 and json.loads(text)["problem"], text
+        answer = json.loads(text)
+        # The Chinese text, and a code the pages show in their own language.
+        assert status == 200 and answer["problem"], text
+        assert answer["problem_code"] in ("no_pyaudio", "microphone_unopenable"), text
 
 
 def test_panel_questions_at_once_leave_the_service_running(start_service):

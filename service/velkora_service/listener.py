@@ -107,7 +107,7 @@ class Listener:
         reason = capture.start()
         if reason:
             log.warning("Voice input cannot listen: %s", reason)
-            return reason
+            return reason.text
         self._capture = capture
         log.info("Listening (%s)", voice.listen_mode)
         return None

@@ -1,5 +1,6 @@
 """What the voice settings panel asks: GET /voice/devices, GET /voice/level (the microphone's level
-now, 0 to 1) and POST /voice/test (records a few seconds and says what was heard)."""
+now, 0 to 1) and POST /voice/test (records a few seconds and says what was heard). Each answer says
+why the microphone or recognition cannot be used, or null: "problem", "problem_code", "problem_detail"."""
 import asyncio
 
 from aiohttp import web
@@ -8,6 +9,7 @@ from .http_json import json_answer
 from .mic_capture import input_devices, record
 from .settings import SettingsState
 from .transcriber import Transcriber, TranscriptionError
+from .voice_problem import NO_MICROPHONE, problem_answer, recognition_unavailable
 from .wav_audio import SAMPLE_BYTES, Speech, audioop
 
 LEVEL_SECONDS = 0.15
@@ -23,23 +25,24 @@ def voice_routes(settings: SettingsState, transcriber: Transcriber) -> list[web.
     async def devices(_request: web.Request) -> web.Response:
         names, reason = await _blocking(input_devices)
         if not names and reason is None:
-            reason = "没有找到麦克风"
-        return json_answer({"devices": names, "problem": reason})
+            reason = NO_MICROPHONE
+        return json_answer({"devices": names, **problem_answer(reason)})
 
     async def level(_request: web.Request) -> web.Response:
         pcm, reason = await _blocking(record, settings.voice.input_device, LEVEL_SECONDS)
         if reason:
-            return json_answer({"level": 0, "problem": reason})
-        return json_answer({"level": round(audioop.rms(pcm, SAMPLE_BYTES) / FULL_SCALE, 4), "problem": None})
+            return json_answer({"level": 0, **problem_answer(reason)})
+        return json_answer({"level": round(audioop.rms(pcm, SAMPLE_BYTES) / FULL_SCALE, 4), **problem_answer(None)})
 
     async def test(_request: web.Request) -> web.Response:
         pcm, reason = await _blocking(record, settings.voice.input_device, TEST_SECONDS)
         if reason:
-            return json_answer({"text": "", "engine": "", "seconds": 0, "problem": reason})
+            return json_answer({"text": "", "engine": "", "seconds": 0, **problem_answer(reason)})
         try:
             transcript = await transcriber.transcribe(Speech(pcm))
         except TranscriptionError as error:
-            return json_answer({"text": "", "engine": "", "seconds": TEST_SECONDS, "problem": error.text})
-        return json_answer({**transcript.answer(), "problem": None})
+            problem = problem_answer(recognition_unavailable(error.text))
+            return json_answer({"text": "", "engine": "", "seconds": TEST_SECONDS, **problem})
+        return json_answer({**transcript.answer(), **problem_answer(None)})
 
     return [web.get("/voice/devices", devices), web.get("/voice/level", level), web.post("/voice/test", test)]
