@@ -1,22 +1,27 @@
 // The microphone as the companion service sees it, through the native core. "problem" says
-// plainly why the microphone cannot be used (none found, no PortAudio); null when it can.
+// plainly, in Chinese, why the microphone or recognition cannot be used (none found, no PortAudio);
+// null when it can. "problem_code" names the reason for the pages to say in their own language,
+// "problem_detail" is what needs no translation (the sound system's own error).
 import { invoke } from '../shell';
 
-export interface VoiceDevices {
+export interface VoiceProblemAnswer {
+  problem: string | null;
+  problem_code?: string | null;
+  problem_detail?: string | null;
+}
+
+export interface VoiceDevices extends VoiceProblemAnswer {
   devices: string[];
-  problem: string | null;
 }
 
-export interface VoiceLevel {
+export interface VoiceLevel extends VoiceProblemAnswer {
   level: number; // RMS of a short sample, 0 to 1 of full scale
-  problem: string | null;
 }
 
-export interface VoiceTest {
+export interface VoiceTest extends VoiceProblemAnswer {
   text: string;
   engine: string;
   seconds: number;
-  problem: string | null;
 }
 
 export type ListenSignal = 'listen_start' | 'listen_stop';

@@ -231,6 +231,12 @@ const en: Catalogue<typeof zhCN> = {
     heard: 'Heard: “{text}” ({engine})',
     heardNothing: 'Nothing was recognised',
     testFailed: 'Test failed: {error}',
+    problems: {
+      no_pyaudio: 'python3-pyaudio is not installed',
+      no_microphone: 'No microphone was found',
+      microphone_unopenable: 'The microphone cannot be opened: {detail}',
+      recognition_unavailable: 'Offline speech recognition is unavailable (it needs python3-pocketsphinx and pocketsphinx-en-us)',
+    },
     engineEndpoint: 'Transcription endpoint (OpenAI-compatible)',
     engineOffline: 'Offline: pocketsphinx (English)',
     engineOld: '{name} (no longer supported)',

@@ -227,6 +227,13 @@ export default {
     heard: '听到：“{text}”（{engine}）',
     heardNothing: '没有识别出内容',
     testFailed: '测试失败：{error}',
+    // The service's reasons by their code; the Chinese ones as the service words them.
+    problems: {
+      no_pyaudio: '没有安装 python3-pyaudio',
+      no_microphone: '没有找到麦克风',
+      microphone_unopenable: '无法打开麦克风：{detail}',
+      recognition_unavailable: '离线语音识别不可用（需要 python3-pocketsphinx 和 pocketsphinx-en-us）',
+    },
     engineEndpoint: '转写接口（兼容 OpenAI）',
     engineOffline: '离线：pocketsphinx（仅英语）',
     engineOld: '{name}（已不再支持）',

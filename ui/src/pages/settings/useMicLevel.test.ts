@@ -95,7 +95,7 @@ describe('useMicLevel', () => {
     answer = () => ({ level: 0, problem: '没有找到麦克风' });
     const { level } = mountLevel();
     await vi.advanceTimersByTimeAsync(0);
-    expect(level().problem.value).toBe('没有找到麦克风');
+    expect(level().problem.value?.problem).toBe('没有找到麦克风');
     expect(level().unreachable.value).toBe(false);
     answer = () => {
       throw new Error('连接失败');

@@ -2,7 +2,7 @@
 // times a second, one question at a time, and not at all while the panel or its window is hidden
 // (every question opens the microphone for a moment).
 import { computed, onBeforeUnmount, onMounted, ref, watch, type Ref } from 'vue';
-import { voiceApi } from '../../app/voiceApi';
+import { voiceApi, type VoiceProblemAnswer } from '../../app/voiceApi';
 
 export const LEVEL_PAUSE_MS = 250; // between an answer and the next question
 
@@ -16,7 +16,7 @@ export function meterFill(level: number): number {
 
 export function useMicLevel(shown: Ref<boolean>) {
   const level = ref(0);
-  const problem = ref<string | null>(null);
+  const problem = ref<VoiceProblemAnswer | null>(null); // why there is no level, as the service said it
   const unreachable = ref(false); // the service did not answer (stopped, or still starting)
   const pageVisible = ref(document.visibilityState !== 'hidden');
   const polling = computed(() => shown.value && pageVisible.value);
@@ -28,7 +28,7 @@ export function useMicLevel(shown: Ref<boolean>) {
       const answer = await voiceApi.level();
       if (mine !== round) return;
       level.value = answer.level;
-      problem.value = answer.problem;
+      problem.value = answer.problem ? answer : null;
       unreachable.value = false;
     } catch (error) {
       if (mine !== round) return;
