@@ -179,6 +179,25 @@ def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, sta
     assert answer["seconds"] == pytest.approx(3.0, abs=0.01) and answer["text"], answer
 
 
+@needs_pulse
+def test_panel_level_and_test_use_the_settings_it_shows_before_they_are_saved(pulse, start_service, fake_model):
+    service = start_service(**pulse.env)
+    assert service.post("/set_setting", voice_settings(stt_engine="pocketsphinx", tts_engine=""))[0] == 200
+    status, text = service.request("POST", "/voice/level", {"input_device": "Shown Mic"})
+    assert status == 200 and json.loads(text)["problem"] is None, text
+    assert "Input device 'Shown Mic' not found" in service.log()  # asked for, where the saved one is the default
+
+    fake_model.transcribe_with("heard through the endpoint")
+    shown = {"stt_engine": "endpoint", "stt_base_url": fake_model.base_url("openai"), "stt_model": "shown-model"}
+    status, text = service.request("POST", "/voice/test", shown)
+    assert status == 200 and json.loads(text)["engine"] == "endpoint", text
+    assert json.loads(text)["text"] == "heard through the endpoint"
+    (request,) = fake_model.transcriptions
+    assert request.body["model"] == "shown-model"
+    # Nothing was saved: the stored settings still recognise offline.
+    assert json.loads(service.request("POST", "/voice/test", {})[1])["engine"] == "pocketsphinx"
+
+
 def test_panel_says_plainly_when_there_is_no_microphone(shared_service):
     for method, path in (("GET", "/voice/level"), ("POST", "/voice/test")):
         status, text = shared_service.request(method, path, {})

@@ -12,7 +12,7 @@ from . import stt_endpoint
 from .live_transcription import LiveTranscription
 from .llm_http import UpstreamError
 from .model_client import ModelClient
-from .settings import SettingsState
+from .settings import SettingsState, VoiceSettings
 from .stt_endpoint import DEFAULT_MODEL, TranscriptionLink
 from .stt_offline import ENGINE as OFFLINE_ENGINE
 from .stt_offline import OfflineRecognizer, OfflineUnavailable
@@ -41,8 +41,9 @@ class Transcript:
         return {"text": self.text, "engine": self.engine, "seconds": round(self.seconds, 3)}
 
 
-def endpoint_link(settings: SettingsState) -> TranscriptionLink | None:
-    voice, ai = settings.voice, settings.ai
+def endpoint_link(settings: SettingsState, voice: VoiceSettings | None = None) -> TranscriptionLink | None:
+    """The endpoint to ask with the saved voice settings, or with `voice` when given."""
+    voice, ai = voice or settings.voice, settings.ai
     if voice.stt_engine == OFFLINE_ENGINE:
         return None
     model = voice.stt_model or DEFAULT_MODEL
@@ -84,11 +85,13 @@ class Transcriber:
             return None
         return LiveTranscription(self._offline, self._decoding)
 
-    async def transcribe(self, speech: Speech, live_words: Awaitable[str] | None = None) -> Transcript:
+    async def transcribe(self, speech: Speech, live_words: Awaitable[str] | None = None,
+                         voice: VoiceSettings | None = None) -> Transcript:
         """What was said; raises TranscriptionError when no engine could recognise it. `live_words`:
-        the offline recogniser's words for `speech`, worked out while it was spoken."""
+        the offline recogniser's words for `speech`, worked out while it was spoken; `voice`: settings
+        to recognise with instead of the saved ones (the panel's, before they are saved)."""
         started = time.perf_counter()
-        link = endpoint_link(self._settings) if live_words is None else None
+        link = endpoint_link(self._settings, voice) if live_words is None else None
         if link is not None:
             try:
                 text = await stt_endpoint.transcribe(self._client, link, speech.wav(), self._timeout_seconds)
