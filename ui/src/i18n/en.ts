@@ -226,7 +226,7 @@ const en: Catalogue<typeof zhCN> = {
     noMicrophone: 'No microphone can be used. Typing works as before.',
     micUnknown: 'The microphone cannot be checked while the companion service is not running',
     test: 'Test: record 3 s',
-    testHelp: 'Level and test use the saved input device and recognition settings',
+    testHelp: 'Level and test use the input device and recognition settings shown here, saved or not',
     testing: 'Recording for 3 s, speak now…',
     heard: 'Heard: “{text}” ({engine})',
     heardNothing: 'Nothing was recognised',

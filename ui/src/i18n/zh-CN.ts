@@ -222,7 +222,7 @@ export default {
     noMicrophone: '没有可用的麦克风。打字聊天不受影响。',
     micUnknown: '后端服务未运行，无法检查麦克风',
     test: '测试：录音 3 秒',
-    testHelp: '音量和测试使用已保存的输入设备和识别设置',
+    testHelp: '音量和测试使用这里显示的输入设备和识别设置，未保存也可以',
     testing: '正在录音 3 秒，请说话…',
     heard: '听到：“{text}”（{engine}）',
     heardNothing: '没有识别出内容',
