@@ -225,3 +225,34 @@ def test_the_first_clip_is_sent_while_the_model_is_still_writing(start_service, 
             assert await chat == 200
 
     asyncio.run(scenario())
+
+
+@needs_offline_voice
+@pytest.mark.parametrize(
+    ("reply", "last"),
+    [
+        # Words after the first sentence have begun: its clip goes out at once, not after the second sentence.
+        ("[happy]Hello there! It is a fine and sunny day, so let us go out for a long walk in the park.", False),
+        # Only a mood tag, or white space, after it: known to be the last clip once the answer ends.
+        ("[happy]Hello there! [sad]", True),
+        ("[happy]Hello there!\n\n", True),
+    ],
+    ids=["more-words", "tag-after", "space-after"],
+)
+def test_a_clip_goes_out_once_it_is_known_whether_more_follows(start_service, fake_model, reply, last):
+    service = start_service()
+    assert service.post("/set_setting", voice_settings(tts_engine="espeak-ng"))[0] == 200
+    fake_model.answer_with(reply=reply, delay=0.2, pieces_per_second=10)  # the long one: about 3 s of writing
+
+    async def scenario():
+        async with listening(service) as (socket,):
+            chat = asyncio.create_task(post(service, "/chat", chat_body(fake_model, "ollama")))
+            kinds = []
+            while (event := await next_event(socket))["type"] != "tts_audio":
+                kinds.append(event["type"])
+            # The whole text may come before the clip of a one-sentence answer, the second sentence never.
+            assert [kind for kind in kinds if kind != "assistant_text"] == ["assistant_chunk"]
+            assert (event["text"], event["data"]["last"]) == ("Hello there!", last)
+            assert await chat == 200
+
+    asyncio.run(scenario())

@@ -63,6 +63,21 @@ def test_voice_activity(parts, silence_ms, said):
     assert detected(*parts, silence_ms=silence_ms) == said
 
 
+def test_audio_given_from_the_start_of_speech_on_is_the_whole_utterance():
+    # What live recognition is fed (the audio at the start, then each frame up to the end) must be
+    # exactly the utterance a whole recognition gets.
+    detector, fed, utterances = VoiceActivity(600), [], []
+    for frame in (*frames(50, 300), *frames(3000, 300), *frames(50, 200), *frames(4000, 300), *frames(50, 600)):
+        event = detector.feed(frame)
+        if isinstance(event, SpeechStarted):
+            fed.append(event.pcm)
+        elif detector.in_speech or isinstance(event, SpeechEnded):
+            fed.append(frame)
+        if isinstance(event, SpeechEnded):
+            utterances.append(event.pcm)
+    assert len(utterances) == 1 and b"".join(fed) == utterances[0]
+
+
 @pytest.fixture
 def pulse(tmp_path):
     server = start_pulse(tmp_path / "pulse-runtime")
@@ -73,17 +88,24 @@ def pulse(tmp_path):
 needs_espeak = pytest.mark.skipif(not shutil.which("espeak-ng"), reason="espeak-ng is not installed")
 
 
-def spoken_wav(tmp_path):
+def spoken_wav(tmp_path, sentence: str = "hello, what is the weather like today"):
     spoken = tmp_path / "spoken.wav"
-    subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", str(spoken),
-                    "hello, what is the weather like today"], check=True)
+    subprocess.run(["espeak-ng", "-v", "en-us", "-s", "150", "-w", str(spoken), sentence], check=True)
     return spoken
 
 
 @needs_espeak
 @needs_pulse
-def test_heard_speech_is_shown_answered_and_spoken_in_order(pulse, start_service, fake_model, tmp_path):
-    spoken = spoken_wav(tmp_path)
+@pytest.mark.parametrize(
+    ("sentence", "key_word"),
+    # A short utterance ends moments after it starts: its words must still come, and come first.
+    # pocketsphinx mishears this one's words, so only that something was heard is checked.
+    [("hello, what is the weather like today", "weather"), ("what is the weather like", "")],
+    ids=["sentence", "short"],
+)
+def test_heard_speech_is_shown_answered_and_spoken_in_order(pulse, start_service, fake_model, tmp_path, sentence,
+                                                            key_word):
+    spoken = spoken_wav(tmp_path, sentence)
     service = start_service(**pulse.env)
     fake_model.answer_with(reply="[happy]It is sunny! Let's go out.")
     assert service.post("/set_setting", ai_settings(fake_model, platform="ollama"))[0] == 200
@@ -92,12 +114,16 @@ def test_heard_speech_is_shown_answered_and_spoken_in_order(pulse, start_service
     status, answer = service.post("/set_setting", listen)
     assert status == 200, answer
     wait_for_log(service, "Listening (hands_free)")
+    # What is played while the decoder loads, and for a moment after (the microphone's reader was held
+    # up meanwhile), goes unheard: a short sentence would be lost whole.
+    wait_for_log(service, "Offline recogniser ready")
+    time.sleep(2)
 
     async def scenario():
         async with listening(service) as (socket,):
             await asyncio.to_thread(pulse.play, spoken)
             heard = await next_event(socket, moods=False, seconds=60)
-            assert heard["type"] == "user_text" and "weather" in heard["text"], heard
+            assert heard["type"] == "user_text" and heard["text"] and key_word in heard["text"], heard
             kinds = []
             while (event := await next_event(socket, seconds=30))["type"] != "tts_audio":
                 kinds.append(event["type"])
@@ -140,7 +166,8 @@ def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, sta
     assert service.post("/set_setting", voice_settings(stt_engine="pocketsphinx", tts_engine=""))[0] == 200
     status, text = service.request("GET", "/voice/devices")
     assert status == 200 and json.loads(text)["problem"] is None and "pulse" in json.loads(text)["devices"]
-    assert json.loads(service.request("GET", "/voice/level")[1]) == {"level": 0, "problem": None}  # silence
+    silence = {"level": 0, "problem": None, "problem_code": None, "problem_detail": None}
+    assert json.loads(service.request("GET", "/voice/level")[1]) == silence
     playing = subprocess.Popen(["paplay", "-d", "spk", str(spoken)], env={**os.environ, **pulse.env})
     try:
         status, text = service.request("POST", "/voice/test", {})
@@ -152,10 +179,32 @@ def test_panel_lists_devices_shows_the_level_and_tests_the_microphone(pulse, sta
     assert answer["seconds"] == pytest.approx(3.0, abs=0.01) and answer["text"], answer
 
 
+@needs_pulse
+def test_panel_level_and_test_use_the_settings_it_shows_before_they_are_saved(pulse, start_service, fake_model):
+    service = start_service(**pulse.env)
+    assert service.post("/set_setting", voice_settings(stt_engine="pocketsphinx", tts_engine=""))[0] == 200
+    status, text = service.request("POST", "/voice/level", {"input_device": "Shown Mic"})
+    assert status == 200 and json.loads(text)["problem"] is None, text
+    assert "Input device 'Shown Mic' not found" in service.log()  # asked for, where the saved one is the default
+
+    fake_model.transcribe_with("heard through the endpoint")
+    shown = {"stt_engine": "endpoint", "stt_base_url": fake_model.base_url("openai"), "stt_model": "shown-model"}
+    status, text = service.request("POST", "/voice/test", shown)
+    assert status == 200 and json.loads(text)["engine"] == "endpoint", text
+    assert json.loads(text)["text"] == "heard through the endpoint"
+    (request,) = fake_model.transcriptions
+    assert request.body["model"] == "shown-model"
+    # Nothing was saved: the stored settings still recognise offline.
+    assert json.loads(service.request("POST", "/voice/test", {})[1])["engine"] == "pocketsphinx"
+
+
 def test_panel_says_plainly_when_there_is_no_microphone(shared_service):
     for method, path in (("GET", "/voice/level"), ("POST", "/voice/test")):
         status, text = shared_service.request(method, path, {})
-        assert status == 200 and json.loads(text)["problem"], text
+        answer = json.loads(text)
+        # The Chinese text, and a code the pages show in their own language.
+        assert status == 200 and answer["problem"], text
+        assert answer["problem_code"] in ("no_pyaudio", "microphone_unopenable"), text
 
 
 def test_panel_questions_at_once_leave_the_service_running(start_service):

@@ -1,7 +1,7 @@
 """Mood tags: read per sentence, removed from the text, guessed when the model wrote none."""
 import pytest
 
-from velkora_service.moods import read_moods
+from velkora_service.moods import has_words, read_moods
 
 
 @pytest.mark.parametrize("reply, text, moods", [
@@ -21,3 +21,18 @@ def test_read_moods(reply, text, moods):
     assert mooded.text == text, reply
     assert [sentence.mood for sentence in mooded.sentences] == moods, reply
     assert "".join(sentence.text for sentence in mooded.sentences).replace(" ", "") == text.replace(" ", ""), reply
+
+
+@pytest.mark.parametrize("text, words", [
+    (" It", True),
+    ("好", True),
+    ("3", True),
+    ("[happy]", False),                 # a tag says nothing
+    (" [hap", False),                   # nor does one still being written
+    ("[sad] 嗯", True),
+    ("见 [1", True),                    # an unfinished bracket hides what follows it only
+    ("\n\n", False),
+    ("……！", False),
+])
+def test_has_words(text, words):
+    assert has_words(text) is words

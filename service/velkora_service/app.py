@@ -121,6 +121,7 @@ def build_app(config: ServiceConfig, database: SqliteWorker) -> web.Application:
 
     async def on_cleanup(_app: web.Application) -> None:
         await listener.stop()
+        transcriber.close()
         await speaker.stop()
         await memory.stop()
         await client.close()

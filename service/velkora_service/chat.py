@@ -23,7 +23,7 @@ from .llm_http import UpstreamError
 from .llm_stream import ToolCalls
 from .model_client import PLATFORMS, ModelClient, ModelLink
 from .moods import PROMPT as MOOD_PROMPT
-from .moods import MoodStream, Sentence, read_moods
+from .moods import MoodStream, Sentence, has_words, read_moods
 from .sentence_cutter import SentenceCutter
 from .speech_player import SpeechPlayer, SpokenReply
 from .tool_desk import ToolDesk
@@ -192,6 +192,8 @@ class ChatService:
             raw.append(piece)
             for sentence in cutter.feed(piece):
                 self._publish(moods.read(sentence), speech)
+            if has_words(cutter.pending):
+                speech.goes_on()  # the clip before may go out now, known not to be the last
         for sentence in cutter.finish():
             self._publish(moods.read(sentence), speech)
         return "".join(raw)

@@ -3,12 +3,18 @@
 
 Hands-free listening may wait for a wake phrase and stop at a sleep phrase, both matched in the
 transcript. With barge-in on, speech while the character talks interrupts it as a click does;
-with it off, what is heard while the character talks is its own voice and is not answered."""
+with it off, what is heard while the character talks is its own voice and is not answered.
+
+With the offline recogniser, an utterance is recognised while it is spoken (frame by frame as the
+microphone gives them), so its words are ready almost as soon as the silence that ends it."""
 import asyncio
 import logging
+from collections.abc import Awaitable
+from dataclasses import dataclass
 
 from .chat import ChatError, ChatRequest, ChatService
 from .events import EventHub
+from .live_transcription import LiveTranscription
 from .mic_capture import MicCapture
 from .model_client import ModelLink
 from .settings import SettingsState, VoiceSettings
@@ -29,6 +35,12 @@ def phrase_in(phrase: str, text: str) -> int:
     return -1 if found < 0 else found + len(wanted)
 
 
+@dataclass(frozen=True)
+class Heard:
+    speech: Speech
+    live_words: Awaitable[str] | None  # already being recognised when it was heard live
+
+
 class Listener:
     def __init__(self, settings: SettingsState, transcriber: Transcriber, chat: ChatService, hub: EventHub,
                  speaker: SpeechPlayer):
@@ -40,9 +52,10 @@ class Listener:
         self._capture: MicCapture | None = None
         self._activity = VoiceActivity()
         self._held: list[bytes] | None = None  # push-to-talk: the frames while the button is held
+        self._live: LiveTranscription | None = None  # the utterance going on, recognised as it comes
         self._awake = True
         self._heard_while_speaking = False
-        self._turns: asyncio.Queue[Speech] = asyncio.Queue()
+        self._turns: asyncio.Queue[Heard] = asyncio.Queue()
         self._worker: asyncio.Task | None = None
 
     def start(self) -> None:
@@ -77,11 +90,16 @@ class Listener:
             reason = self._open_microphone(voice)
             if reason:
                 log.warning("%s", reason)
+            else:
+                self._live = self._transcriber.listen_live()
         elif not held and self._held is not None:
             frames, self._held = self._held, None
+            live, self._live = self._live, None
             self._close_microphone()
             if frames:
-                self._turns.put_nowait(Speech(b"".join(frames)))
+                self._turns.put_nowait(Heard(Speech(b"".join(frames)), live.finish() if live else None))
+            elif live:
+                live.cancel()
 
     def _open_microphone(self, voice: VoiceSettings) -> str | None:
         loop = asyncio.get_running_loop()
@@ -89,7 +107,7 @@ class Listener:
         reason = capture.start()
         if reason:
             log.warning("Voice input cannot listen: %s", reason)
-            return reason
+            return reason.text
         self._capture = capture
         log.info("Listening (%s)", voice.listen_mode)
         return None
@@ -98,10 +116,17 @@ class Listener:
         if self._capture:
             self._capture.stop()
             self._capture = None
+        if self._live:
+            self._live.cancel()
+            self._live = None
 
     def _on_frame(self, frame: bytes) -> None:
+        if self._capture is None:
+            return  # read just before the microphone closed
         if self._held is not None:
             self._held.append(frame)
+            if self._live:
+                self._live.feed(frame)
             return
         event = self._activity.feed(frame)
         if isinstance(event, SpeechStarted):
@@ -111,20 +136,28 @@ class Listener:
                 self._hub.on_interrupt()
                 self._hub.broadcast({"type": "interrupt"})
                 self._heard_while_speaking = False
-        elif isinstance(event, SpeechEnded) and not self._heard_while_speaking:
-            self._turns.put_nowait(Speech(event.pcm))
+            if not self._heard_while_speaking:
+                self._live = self._transcriber.listen_live()
+                if self._live:
+                    self._live.feed(event.pcm)
+        elif self._live:  # a frame of the utterance going on, its last one included
+            self._live.feed(frame)
+        if isinstance(event, SpeechEnded) and not self._heard_while_speaking:
+            live, self._live = self._live, None
+            self._turns.put_nowait(Heard(Speech(event.pcm), live.finish() if live else None))
 
     async def _answer_turns(self) -> None:
         while True:
-            speech = await self._turns.get()
+            heard = await self._turns.get()
             try:
-                await self._turn(speech)
+                await self._turn(heard)
             except Exception:  # one bad turn must not end listening
                 log.exception("Answering what was heard failed")
 
-    async def _turn(self, speech: Speech) -> None:
+    async def _turn(self, heard: Heard) -> None:
+        speech = heard.speech
         try:
-            transcript = await self._transcriber.transcribe(speech)
+            transcript = await self._transcriber.transcribe(speech, heard.live_words)
         except TranscriptionError as error:
             log.warning("Not recognised: %s", error.text)
             return

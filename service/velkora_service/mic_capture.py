@@ -6,6 +6,7 @@ import time
 from collections.abc import Callable
 from importlib.util import find_spec
 
+from .voice_problem import NO_PYAUDIO, VoiceProblem, cannot_open
 from .wav_audio import RATE
 
 log = logging.getLogger("velkora.microphone")
@@ -22,10 +23,10 @@ def _portaudio():
     return pyaudio
 
 
-def input_devices() -> tuple[list[str], str | None]:
+def input_devices() -> tuple[list[str], VoiceProblem | None]:
     """The names of the capture devices, and why there are none when PortAudio cannot be used."""
     if find_spec("pyaudio") is None:
-        return [], "没有安装 python3-pyaudio"
+        return [], NO_PYAUDIO
     pyaudio = _portaudio()
     with _portaudio_lock:
         audio = pyaudio.PyAudio()
@@ -36,7 +37,7 @@ def input_devices() -> tuple[list[str], str | None]:
     return [info["name"] for info in infos if info.get("maxInputChannels", 0) > 0], None
 
 
-def record(device_name: str, seconds: float) -> tuple[bytes, str | None]:
+def record(device_name: str, seconds: float) -> tuple[bytes, VoiceProblem | None]:
     """`seconds` of 16 kHz mono audio from the device (blocking: call it from an executor), or why not."""
     frames: list[bytes] = []
     capture = MicCapture(device_name, frames.append)
@@ -60,10 +61,10 @@ class MicCapture:
         self._running = threading.Event()
         self._thread: threading.Thread | None = None
 
-    def start(self) -> str | None:
+    def start(self) -> VoiceProblem | None:
         """Opens the device (the named one, else the default) and starts reading; why not, or None."""
         if find_spec("pyaudio") is None:
-            return "没有安装 python3-pyaudio"
+            return NO_PYAUDIO
         pyaudio = _portaudio()
         with _portaudio_lock:
             audio = pyaudio.PyAudio()
@@ -72,7 +73,7 @@ class MicCapture:
                                     frames_per_buffer=FRAME_SAMPLES, input_device_index=self._device_index(audio))
             except (OSError, ValueError) as error:
                 audio.terminate()
-                return f"无法打开麦克风：{error}"
+                return cannot_open(error)
         self._running.set()
         self._thread = threading.Thread(target=self._read, args=(audio, stream), name="microphone", daemon=True)
         self._thread.start()

@@ -45,6 +45,15 @@ class MoodedReply:
     sentences: tuple[Sentence, ...]
 
 
+def has_words(text: str) -> bool:
+    """Whether `text`, its mood tags (a tag still being written too) left out, has a letter or digit."""
+    text = _TAG.sub("", text)
+    opened = text.rfind("[")
+    if opened >= 0 and "]" not in text[opened:]:
+        text = text[:opened]
+    return any(char.isalnum() for char in text)
+
+
 def guess_mood(text: str) -> str:
     lowered = text.lower()
     for mood, cues in _CUES:

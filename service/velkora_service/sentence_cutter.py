@@ -27,6 +27,11 @@ class SentenceCutter:
         self._pending = self._pending[self._pending.rindex(last):]
         return sentences
 
+    @property
+    def pending(self) -> str:
+        """The text after the sentences given out so far."""
+        return self._pending
+
     def finish(self) -> list[str]:
         """Whatever is left once the text is complete, even without final punctuation."""
         sentences, self._pending = split_sentences(self._pending), ""

@@ -2,8 +2,9 @@
 
 Replies are spoken one after another by a single worker, so two quick answers never talk over each
 other. A reply's sentences may still be arriving while its first ones are spoken; the next sentence
-is synthesised while the current one plays. An interrupt from the page drops the reply being spoken
-and every one still waiting.
+is synthesised while the current one plays. A clip goes out as soon as it is synthesised and it is
+known whether more will follow (words after it have begun, or the reply has ended). An interrupt
+from the page drops the reply being spoken and every one still waiting.
 """
 import asyncio
 import base64
@@ -24,21 +25,50 @@ class SpokenReply:
     """The sentences of one reply as they are written; close() once the reply is complete."""
 
     def __init__(self):
-        self._sentences: asyncio.Queue[Sentence | None] = asyncio.Queue()
+        self._sentences: list[Sentence] = []
+        self._taken = 0  # sentences the speaker has taken
+        self._sure_after = 0  # more is certain to be said after this many sentences
+        self._closed = False
+        self._changed = asyncio.Event()
 
     def add(self, sentences) -> None:
-        for sentence in sentences:
-            self._sentences.put_nowait(sentence)
+        self._sentences.extend(sentences)
+        self._changed.set()
+
+    def goes_on(self) -> None:
+        """Words have begun after the sentences added so far: more is certain to be said."""
+        self._sure_after = len(self._sentences)
+        self._changed.set()
 
     def close(self) -> None:
-        self._sentences.put_nowait(None)
+        self._closed = True
+        self._changed.set()
 
-    async def next_speakable(self) -> tuple[str, str] | None:
-        """(text to speak, mood) of the next sentence with something to say; None at the end."""
-        while (sentence := await self._sentences.get()) is not None:
-            if text := speakable(sentence.text):
-                return text, sentence.mood
-        return None
+    async def _change(self) -> None:
+        self._changed.clear()
+        await self._changed.wait()
+
+    async def next_speakable(self) -> tuple[str, str, int] | None:
+        """(text to speak, mood, its place in the reply) of the next sentence with something to say;
+        None at the end."""
+        while True:
+            while self._taken < len(self._sentences):
+                sentence = self._sentences[self._taken]
+                self._taken += 1
+                if text := speakable(sentence.text):
+                    return text, sentence.mood, self._taken
+            if self._closed:
+                return None
+            await self._change()
+
+    async def more_after(self, place: int) -> bool:
+        """Whether anything is to be said after the sentence at `place`, as soon as that is known."""
+        while True:
+            if self._sure_after >= place or any(speakable(sentence.text) for sentence in self._sentences[place:]):
+                return True
+            if self._closed:
+                return False
+            await self._change()
 
 
 class SpeechPlayer:
@@ -113,26 +143,36 @@ class SpeechPlayer:
         if engine is None:
             return
 
+        started: list[asyncio.Task] = []
+
         def synthesis(text: str) -> asyncio.Task:
             task = asyncio.create_task(self._engines.synthesize(engine, text, voice.voice_style))
             # Marks a failure as seen even when the task is dropped unawaited (reply cut short).
             task.add_done_callback(lambda done: done.cancelled() or done.exception())
+            started.append(task)
             return task
 
-        following = await reply.next_speakable()
-        upcoming = synthesis(following[0]) if following else None
-        number = 0
-        try:
-            while upcoming:
-                (text, mood), current = following, upcoming
-                number += 1
-                # Whether this clip is the last is known once the next sentence, or the end, has come.
+        def fetch_next() -> asyncio.Task:
+            """The next sentence and its synthesis, started as soon as it is written."""
+            async def fetch():
                 following = await reply.next_speakable()
-                upcoming = synthesis(following[0]) if following else None
+                return (following, synthesis(following[0])) if following else None
+
+            return asyncio.create_task(fetch())
+
+        current, upcoming, number = await fetch_next(), None, 0
+        try:
+            while current:
+                (text, mood, place), clip_task = current
+                number += 1
+                upcoming = fetch_next()
+                # Whether this clip is the last is known once words after it have begun, or the reply has ended.
+                last = not await reply.more_after(place)
                 try:
-                    clip = await current
+                    clip = await clip_task
                 except SpeechError as error:
                     log.warning("Sentence %d not spoken: %s", number, error)
+                    current = await upcoming
                     continue
                 if not self._settings.voice.speaks or self._hub.client_count == 0:
                     return  # voice switched off, or the page went away, mid-reply
@@ -142,10 +182,12 @@ class SpeechPlayer:
                     "text": text,
                     "audio": base64.b64encode(clip.mp3).decode("ascii"),
                     # Lets the page time the face to the clip and know when the reply's speech ends.
-                    "data": {"reply": reply_id, "mood": mood, "last": following is None},
+                    "data": {"reply": reply_id, "mood": mood, "last": last},
                 }
                 if not await self._hub.play_clip(event, timeout):
                     log.info("No tts_done within %.1f s of clip %d: going on", timeout, number)
+                current = await upcoming
         finally:
-            if upcoming:
-                upcoming.cancel()
+            for task in (upcoming, *started):
+                if task:
+                    task.cancel()  # nothing happens to one that has finished

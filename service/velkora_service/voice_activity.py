@@ -14,7 +14,7 @@ MAX_SECONDS = 30.0
 
 @dataclass(frozen=True)
 class SpeechStarted:
-    pass
+    pcm: bytes  # the utterance so far: the pre-roll and the frames that started it
 
 
 @dataclass(frozen=True)
@@ -74,4 +74,4 @@ class VoiceActivity:
         self._utterance = list(self._preroll)
         self._preroll.clear()
         self._quiet_ms = 0
-        return SpeechStarted()
+        return SpeechStarted(b"".join(self._utterance))

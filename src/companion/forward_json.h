@@ -15,4 +15,11 @@ namespace velkora {
 CommandTask forward_json(AppState& app, std::string_view method, std::string target,
                          std::string body = {});
 
+// An object argument as it came, for forwarding (the service checks its members).
+Result<nlohmann::json> object_argument(const nlohmann::json& value);
+
+// The `settings` object a page passed, as the body to forward. `optional`: a page may leave it
+// out, which gives an empty body; it must be an object when it is there.
+Result<std::string> settings_body(const CommandArgs& args, bool optional = false);
+
 }  // namespace velkora

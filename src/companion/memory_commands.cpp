@@ -4,19 +4,11 @@
 #include <boost/url/rfc/unreserved_chars.hpp>
 
 #include "companion/forward_json.h"
-#include "util/json_read.h"
 
 namespace velkora {
 namespace {
 
-using nlohmann::json;
-
 constexpr const char* memories_target = "/memories";
-
-Result<json> object(const json& value) {
-  if (!value.is_object()) return fail("expected an object, found " + json_read::describe(value));
-  return value;
-}
 
 std::string item_target(std::int64_t id) {
   return std::string(memories_target) + "/" + std::to_string(id);
@@ -36,7 +28,7 @@ CommandTask get_memories_command(CommandContext ctx) {
 }
 
 CommandTask add_memory_command(CommandContext ctx) {
-  auto memory = ctx.args.get("memory", object);
+  auto memory = ctx.args.get("memory", object_argument);
   if (!memory) co_return memory.take_error();
   co_return co_await forward_json(ctx.app, "POST", memories_target, memory->dump());
 }
@@ -44,7 +36,7 @@ CommandTask add_memory_command(CommandContext ctx) {
 CommandTask update_memory_command(CommandContext ctx) {
   auto id = ctx.args.int64("id");
   if (!id) co_return id.take_error();
-  auto memory = ctx.args.get("memory", object);
+  auto memory = ctx.args.get("memory", object_argument);
   if (!memory) co_return memory.take_error();
   co_return co_await forward_json(ctx.app, "PUT", item_target(*id), memory->dump());
 }
@@ -68,7 +60,7 @@ CommandTask get_memory_settings_command(CommandContext ctx) {
 }
 
 CommandTask set_memory_settings_command(CommandContext ctx) {
-  auto settings = ctx.args.get("settings", object);
+  auto settings = ctx.args.get("settings", object_argument);
   if (!settings) co_return settings.take_error();
   co_return co_await forward_json(ctx.app, "PUT", std::string(memories_target) + "/settings",
                                   settings->dump());

@@ -8,10 +8,9 @@ namespace {
 // The settings object goes to the service as it came; the service checks its fields and answers
 // every outcome, failures included, as a JSON object the page reads.
 boost::asio::awaitable<CommandResult> forward(CommandContext ctx, const char* target) {
-  auto settings = ctx.args.any("settings");
-  if (!settings) co_return settings.take_error();
-  if (!settings->is_object()) co_return fail("invalid args `settings`: expected an object");
-  co_return co_await forward_json(ctx.app, "POST", target, settings->dump());
+  auto body = settings_body(ctx.args);
+  if (!body) co_return body.take_error();
+  co_return co_await forward_json(ctx.app, "POST", target, std::move(*body));
 }
 
 }  // namespace

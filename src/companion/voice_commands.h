@@ -2,6 +2,8 @@
 // Commands that carry the voice panel's requests to the companion service's /voice routes. Each
 // answers the service's JSON answer as it stands, or the page's error text (see
 // request_json_for_page); "problem" in an answer says plainly why the microphone cannot be used.
+// The level and the test take the panel's voice settings as `settings` (optional), so what the
+// panel shows is tried before it is saved.
 
 #include "command_table.h"
 

@@ -32,6 +32,8 @@ REFUSED_CALLS = [
     ("chat", {"message": "hi"}, "invalid args `key` for command `chat`"),
     ("chat", {"key": "ai_settings", "message": 5}, "invalid args `message` for command `chat`"),
     ("ws_send", {}, "invalid args `data` for command `ws_send`"),
+    ("get_voice_level", {"settings": "USB"}, "invalid args `settings` for command `get_voice_level`"),
+    ("check_voice", {"settings": None}, "invalid args `settings` for command `check_voice`"),
     ("get_settings", {"key": "nope"}, "Unknown settings type"),
     ("open_window", {"label": "settings"}, "Invalid window label: settings"),
 ]

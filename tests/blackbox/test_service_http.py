@@ -184,6 +184,16 @@ def test_voice_panel_commands_forward_to_the_service_and_answer_as_it_does(serve
     assert app.call("get_voice_level")["error"] == "Server returned error: 500 Internal Server Error - no PortAudio"
 
 
+def test_voice_level_and_test_carry_the_settings_the_panel_shows(served):
+    app, service = served
+    shown = {"input_device": "USB 麦克风", "stt_engine": "endpoint", "stt_base_url": "http://127.0.0.1:9/v1"}
+    for command, route in (("get_voice_level", "/voice/level"), ("test_voice_input", "/voice/test")):
+        service.answer(route, body=json.dumps({"problem": None}))
+        app.ok(command, {"settings": shown})
+        asked = service.requests(route)[-1]
+        assert (asked["method"], json.loads(asked["body"])) == ("POST", shown), command
+
+
 # --- the settings sync ---------------------------------------------------------------------------------
 
 def test_sync_pushes_the_four_records_in_order_with_secrets_masked_in_the_log(served):

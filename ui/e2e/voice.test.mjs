@@ -60,6 +60,19 @@ describe('voice panel', () => {
     assert.equal(await panel(page).locator('[data-testid=stt-base-url]').inputValue(), 'http://127.0.0.1:9/v1');
     await panel(page).locator('[data-testid=barge-in-warning]').waitFor();
   });
+
+  it("says why there is no microphone in the page's language", async (t) => {
+    if (devices.devices.length > 0) return t.skip('this machine has a microphone');
+    const page = await session.openPage('setting');
+    await page.locator('[data-testid=language]').click();
+    await page.locator('.ant-select-item-option', { hasText: 'English' }).click();
+    await page.locator('.menu').getByText('Voice', { exact: true }).click();
+    const problem = panel(page).locator('[data-testid=mic-problem]');
+    await problem.getByText('No microphone can be used. Typing works as before.').waitFor({ timeout: 20_000 });
+    // The service's reason, which it gives in Chinese, in English here.
+    assert.doesNotMatch(await problem.innerText(), /[\u3400-\u9fff]/);
+    await page.screenshot({ path: screenshotPath('setting-voice-english') });
+  });
 });
 
 describe('push-to-talk in the character window', () => {

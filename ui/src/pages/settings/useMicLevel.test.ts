@@ -10,13 +10,14 @@ const invokeMock = vi.mocked(invoke);
 enableAutoUnmount(afterEach);
 
 const shown = ref(true);
+const settings = ref({ input_device: '', stt_engine: 'pocketsphinx', stt_base_url: '', stt_api_key: '', stt_model: '', stt_language: '' });
 let answer: () => unknown;
 
 function mountLevel() {
   let level!: ReturnType<typeof useMicLevel>;
   const Host = defineComponent({
     setup() {
-      level = useMicLevel(shown);
+      level = useMicLevel(shown, () => ({ ...settings.value, tts_engine: 'not sent' }));
       return () => null;
     },
   });
@@ -34,6 +35,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   invokeMock.mockReset();
   shown.value = true;
+  settings.value = { ...settings.value, input_device: '' };
   setVisibility('visible');
   answer = () => ({ level: 0.1, problem: null });
   invokeMock.mockImplementation(async () => answer());
@@ -59,6 +61,18 @@ describe('useMicLevel', () => {
     finish({ level: 0.5, problem: null });
     await vi.advanceTimersByTimeAsync(0);
     expect(level().level.value).toBe(0.5);
+  });
+
+  it('asks with the input settings the panel shows at the time of each question', async () => {
+    mountLevel();
+    await vi.advanceTimersByTimeAsync(0);
+    settings.value = { ...settings.value, input_device: 'USB Mic' }; // changed, not saved
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS);
+    const asked = invokeMock.mock.calls.filter(([cmd]) => cmd === 'get_voice_level').map(([, args]) => args);
+    expect(asked).toEqual([
+      { settings: { ...settings.value, input_device: '' } },
+      { settings: settings.value }, // only the input settings: nothing else of the form goes
+    ]);
   });
 
   it.each<[string, () => void | Promise<void>]>([
@@ -95,7 +109,7 @@ describe('useMicLevel', () => {
     answer = () => ({ level: 0, problem: '没有找到麦克风' });
     const { level } = mountLevel();
     await vi.advanceTimersByTimeAsync(0);
-    expect(level().problem.value).toBe('没有找到麦克风');
+    expect(level().problem.value?.problem).toBe('没有找到麦克风');
     expect(level().unreachable.value).toBe(false);
     answer = () => {
       throw new Error('连接失败');

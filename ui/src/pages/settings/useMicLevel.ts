@@ -2,7 +2,7 @@
 // times a second, one question at a time, and not at all while the panel or its window is hidden
 // (every question opens the microphone for a moment).
 import { computed, onBeforeUnmount, onMounted, ref, watch, type Ref } from 'vue';
-import { voiceApi } from '../../app/voiceApi';
+import { shownVoiceInput, voiceApi, type ShownVoiceInput, type VoiceProblemAnswer } from '../../app/voiceApi';
 
 export const LEVEL_PAUSE_MS = 250; // between an answer and the next question
 
@@ -14,9 +14,10 @@ export function meterFill(level: number): number {
   return Math.max(0, Math.min(1, (decibels + 60) / 60));
 }
 
-export function useMicLevel(shown: Ref<boolean>) {
+// `settings`: the panel's input settings as shown, read afresh for every question.
+export function useMicLevel(shown: Ref<boolean>, settings: () => ShownVoiceInput) {
   const level = ref(0);
-  const problem = ref<string | null>(null);
+  const problem = ref<VoiceProblemAnswer | null>(null); // why there is no level, as the service said it
   const unreachable = ref(false); // the service did not answer (stopped, or still starting)
   const pageVisible = ref(document.visibilityState !== 'hidden');
   const polling = computed(() => shown.value && pageVisible.value);
@@ -25,10 +26,10 @@ export function useMicLevel(shown: Ref<boolean>) {
 
   async function ask(mine: number): Promise<void> {
     try {
-      const answer = await voiceApi.level();
+      const answer = await voiceApi.level(shownVoiceInput(settings()));
       if (mine !== round) return;
       level.value = answer.level;
-      problem.value = answer.problem;
+      problem.value = answer.problem ? answer : null;
       unreachable.value = false;
     } catch (error) {
       if (mine !== round) return;
