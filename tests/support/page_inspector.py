@@ -29,6 +29,7 @@ window.__call = (tag, cmd, args) => {
     .then((answer) => window.__answers.push({tag, at: performance.timeOrigin + performance.now(), ...answer}));
 };
 """
+CLOSED = object()  # the inspector closed a new connection before anything was sent
 
 
 class PageInspector:
@@ -51,7 +52,7 @@ class PageInspector:
             return found[0] if found else None
         return wait_until(find, f"the page of window {label!r} in the inspector", timeout)
 
-    def evaluate(self, page, expression, timeout=60.0):
+    def evaluate(self, page, expression, timeout=120.0):
         """The value of `expression` in `page`; fails with the page's exception."""
         return asyncio.run(asyncio.wait_for(self._evaluate(page, expression), timeout))
 
@@ -62,16 +63,31 @@ class PageInspector:
         return self.evaluate(page, "window.__answers")
 
     async def _evaluate(self, page, expression):
+        # The inspector sometimes closes a new connection at once while its page is busy: connect again.
+        for _ in range(20):
+            value = await self._evaluate_once(page, expression)
+            if value is not CLOSED:
+                return value
+            await asyncio.sleep(0.5)
+        raise AssertionError(f"the inspector of {page} kept closing its connections")
+
+    async def _evaluate_once(self, page, expression):
         async with aiohttp.ClientSession() as session:
             async with session.ws_connect(f"ws://127.0.0.1:{self.port}{page}", max_msg_size=0) as socket:
-                created = json.loads((await socket.receive()).data)
+                first = await socket.receive()
+                if first.type != aiohttp.WSMsgType.TEXT:
+                    return CLOSED
+                created = json.loads(first.data)
                 target = created["params"]["targetInfo"]["targetId"]
                 inner = {"id": 1, "method": "Runtime.evaluate",
                          "params": {"expression": expression, "returnByValue": True}}
                 await socket.send_str(json.dumps({"id": 1, "method": "Target.sendMessageToTarget",
                                                   "params": {"targetId": target, "message": json.dumps(inner)}}))
                 while True:
-                    message = json.loads((await socket.receive()).data)
+                    received = await socket.receive()
+                    # Sent already: trying again could run the expression twice.
+                    assert received.type == aiohttp.WSMsgType.TEXT, f"the inspector of {page} closed: {received}"
+                    message = json.loads(received.data)
                     if message.get("method") != "Target.dispatchMessageFromTarget":
                         continue
                     reply = json.loads(message["params"]["message"])
