@@ -50,16 +50,22 @@ def descendants(pid):
     return found
 
 
-def cpu_seconds(pid):
-    """User and system CPU time used so far by the process tree."""
-    ticks = 0
+def cpu_by_process(pid):
+    """User and system CPU time used so far by each process of the tree, by (pid, name)."""
+    used = {}
     for member in descendants(pid):
         try:
-            fields = Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[1].split()
+            name, fields = Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)
         except OSError:
             continue
-        ticks += int(fields[11]) + int(fields[12])  # utime, stime
-    return ticks / os.sysconf("SC_CLK_TCK")
+        fields = fields.split()
+        used[member, name.split("(", 1)[1]] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return used
+
+
+def cpu_seconds(pid):
+    """User and system CPU time used so far by the process tree."""
+    return sum(cpu_by_process(pid).values())
 
 
 def memory_kib(pid):

@@ -33,7 +33,7 @@ import time
 import wave
 from pathlib import Path
 
-from desktop_bench import Screen, capture, cpu_seconds, descendants, find_window, memory_kib
+from desktop_bench import Screen, capture, cpu_by_process, descendants, find_window, memory_kib
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "blackbox"))
@@ -83,10 +83,13 @@ class Run:
         return time.monotonic() - self.start
 
     def cpu_and_pss(self, seconds):
-        before = cpu_seconds(self.process.pid)
+        """Whole-tree CPU % of one core over `seconds`, PSS in MiB, and the CPU % by process name."""
+        before = cpu_by_process(self.process.pid)
         time.sleep(seconds)
-        used = cpu_seconds(self.process.pid) - before
-        return used / seconds * 100, memory_kib(self.process.pid)[0] / 1024
+        by_name = {}
+        for (pid, name), total in cpu_by_process(self.process.pid).items():
+            by_name[name] = by_name.get(name, 0.0) + (total - before.get((pid, name), 0.0)) / seconds * 100
+        return sum(by_name.values()), memory_kib(self.process.pid)[0] / 1024, by_name
 
     def open_by_menu(self, entry, title):
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
@@ -144,9 +147,16 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("velkora", type=Path)
     parser.add_argument("--window", type=float, default=60.0, help="seconds each CPU figure is taken over")
-    parser.add_argument("--sleep-delay", type=int, default=20, help="the character's sleep delay, seconds")
+    parser.add_argument("--sleep-delay", type=int,
+                        help="the character's sleep delay, seconds; by default just after the idle window")
     parser.add_argument("--soak-minutes", type=int, default=0)
     options = parser.parse_args()
+    # The idle figure must not take in the start of the doze.
+    awake_until = int(SETTLE_AFTER_START + options.window) + 5
+    if options.sleep_delay is None:
+        options.sleep_delay = awake_until
+    elif options.sleep_delay < awake_until:
+        parser.error(f"--sleep-delay must be at least {awake_until} s, so the character is awake while idle")
 
     screen = Screen()
     try:
@@ -179,8 +189,11 @@ def main():
     print(f"launch → first frame: {launch * 1000:.0f} ms")
     print(f"| State | CPU, whole tree, over {options.window:.0f} s | PSS, whole tree |")
     print("|---|---|---|")
-    for state, (cpu, pss) in figures.items():
+    for state, (cpu, pss, _) in figures.items():
         print(f"| {state} | {cpu:.1f} % of one core | {pss:.0f} MiB |")
+    for state, (_, _, by_name) in figures.items():
+        shares = sorted(by_name.items(), key=lambda item: -item[1])
+        print(f"{state}, by process: " + ", ".join(f"{name} {cpu:.1f} %" for name, cpu in shares if cpu >= 0.05))
     if curve:
         print("soak PSS per minute (MiB): " + ", ".join(f"{value:.0f}" for value in curve))
         if len(curve) > WARMUP_MINUTES:

@@ -115,7 +115,7 @@ void CompanionProcess::kill() {
   std::lock_guard hold(mutex_);
   ++era_;
   if (!child_) return;
-  auto child = std::move(*child_);
+  auto child = *child_;
   child_.reset();
   const std::string pid = std::to_string(child.pid());
   log_line("Killing Python process tree, pid=" + pid);

@@ -57,7 +57,7 @@ class EventLink : public std::enable_shared_from_this<EventLink> {
   boost::asio::awaitable<bool> is_connected();
 
   // Frames larger than this close the link instead of exhausting memory; long speech fits.
-  static constexpr std::size_t max_frame_bytes = 16 * 1024 * 1024;
+  static constexpr std::size_t max_frame_bytes = std::size_t{16} * 1024 * 1024;
   static constexpr std::chrono::milliseconds first_retry{500};
   static constexpr std::chrono::milliseconds last_retry{5000};
 

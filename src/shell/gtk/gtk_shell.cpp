@@ -15,6 +15,7 @@
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/monitors.h"
 #include "shell/gtk/page_window.h"
+#include "shell/gtk/save_downloads.h"
 #include "shell/gtk/tray_icon.h"
 #include "shell/ui_call.h"
 #include "windows/placement.h"
@@ -100,6 +101,7 @@ class GtkShell final : public Shell {
 
     context_ = webkit_web_context_get_default();
     gtk::register_app_scheme(context_);
+    gtk::save_downloads_by_asking(context_);
 
     std::optional<Error> setup_failure;
     post_to_ui([&] {

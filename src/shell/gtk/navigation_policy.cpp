@@ -19,6 +19,8 @@ std::string lower_scheme(std::string_view uri) {
 
 bool is_own_page(std::string_view uri, std::string_view own_origin) {
   if (uri == "about:blank") return true;  // the empty document frames start with
+  // Data a page made itself (an export it hands out as a download) carries the page's origin.
+  if (uri.starts_with("blob:")) uri.remove_prefix(5);
   if (!uri.starts_with(own_origin)) return false;
   // "velkora://app.evil" or "velkora://app@host" must not pass as the origin itself.
   const std::string_view rest = uri.substr(own_origin.size());

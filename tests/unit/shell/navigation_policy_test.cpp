@@ -19,6 +19,7 @@ TEST(NavigationPolicy, DecidesEveryKindOfNavigation) {
       {"velkora://app/note-7/index.html#/note?id=7", false, NavigationVerdict::allow},
       {"velkora://app", false, NavigationVerdict::allow},
       {"about:blank", false, NavigationVerdict::allow},
+      {"blob:velkora://app/0b4c1e2a-7d3f-4c55-9e0a-2f1d6c9b8a77", false, NavigationVerdict::allow},
       // Nothing else is ever shown inside it.
       {"https://example.com/", false, NavigationVerdict::block},
       {"http://127.0.0.1:8888/", false, NavigationVerdict::block},
@@ -28,6 +29,9 @@ TEST(NavigationPolicy, DecidesEveryKindOfNavigation) {
       {"velkora://other/index.html", false, NavigationVerdict::block},
       {"javascript:alert(1)", false, NavigationVerdict::block},
       {"", false, NavigationVerdict::block},
+      {"blob:https://example.com/0b4c1e2a", false, NavigationVerdict::block},
+      {"blob:velkora://app.example.com/0b4c1e2a", false, NavigationVerdict::block},
+      {"blob:blob:https://example.com/0b4c1e2a", false, NavigationVerdict::block},
       // A new window (target, Ctrl or Shift) to a web, mail or phone address opens outside.
       {"https://example.com/", true, NavigationVerdict::open_externally},
       {"HTTP://example.com/", true, NavigationVerdict::open_externally},
