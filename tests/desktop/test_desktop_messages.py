@@ -38,21 +38,23 @@ def answered(inspector, page, count):
                       f"{count} answers", timeout=120)
 
 
-def test_a_large_message_holds_up_no_other_window_and_its_page_keeps_its_order(pages):
+def test_large_messages_hold_up_no_other_window_and_their_page_keeps_its_order(pages):
     app, inspector, main, setting = pages
     before_main, before_setting = len(inspector.answers(main)), len(inspector.answers(setting))
-    # Both pages live in one web process, so the shell receives the settings page's messages first.
-    inspector.evaluate(setting, f"""
-        __call('large', 'window:is_maximized', {{text: 'x'.repeat({16 * MIB})}});
-        __call('after the large one', 'window:is_maximized', {{}});
-    """)
+    # Both pages live in one web process, so the shell receives the settings page's messages first;
+    # three of them, so that the other window's call surely comes while they are being decoded.
+    inspector.evaluate(setting, f"""{{
+        const text = 'x'.repeat({16 * MIB});
+        for (const tag of ['large 1', 'large 2', 'large 3']) __call(tag, 'window:is_maximized', {{text}});
+        __call('after the large ones', 'window:is_maximized', {{}});
+    }}""")
     inspector.evaluate(main, "__call('other window', 'window:is_maximized', {})")
 
     other = answered(inspector, main, before_main + 1)[before_main]
-    own = answered(inspector, setting, before_setting + 2)[before_setting:]
-    assert [answer["tag"] for answer in own] == ["large", "after the large one"]
+    own = answered(inspector, setting, before_setting + 4)[before_setting:]
+    assert [answer["tag"] for answer in own] == ["large 1", "large 2", "large 3", "after the large ones"]
     assert all(answer.get("ok") is False for answer in own + [other]), (own, other)
-    assert other["at"] < own[0]["at"], "the other window's call waited for the large message"
+    assert other["at"] < own[2]["at"], "the other window's call waited for the large messages"
     assert app.process.poll() is None
 
 
