@@ -124,8 +124,9 @@ class Desktop:
 class DesktopApp:
     """One running copy on the desktop, from its own install directory."""
 
-    def __init__(self, desktop: Desktop, root: Path, executable: Path, before_start=None):
+    def __init__(self, desktop: Desktop, root: Path, executable: Path, before_start=None, extra_env=None):
         self.desktop = desktop
+        self.extra_env = extra_env or {}
         self.exe = root / "app" / "velkora"
         self.exe.parent.mkdir(parents=True)
         shutil.copy2(executable, self.exe)
@@ -177,6 +178,7 @@ class DesktopApp:
         # GTK, fontconfig and WebKit keep allocations for the life of the process on purpose;
         # leak reports at exit would be about them, not about this program.
         env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1"
+        env.update(self.extra_env)
         return env
 
     def launch(self, **streams):

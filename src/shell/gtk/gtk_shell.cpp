@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/thread_pool.hpp>
+
 #include "shell/gtk/app_icon.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/monitors.h"
@@ -67,6 +69,7 @@ class GtkShell final : public Shell {
       dispatcher_(label, command, std::move(args), std::move(reply));
     };
     hooks_.post_to_ui = [this](std::function<void()> task) { post_to_ui(std::move(task)); };
+    hooks_.decoder = decoder_.get_executor();
     hooks_.moved = [this](const std::string& label, Position place) {
       if (on_moved_) on_moved_(label, place);
     };
@@ -76,6 +79,9 @@ class GtkShell final : public Shell {
     // Windows and the tray go while GTK still runs on this thread.
     windows_.clear();
     tray_.reset();
+    // A decoding still running posts its result through this shell: it must end first.
+    decoder_.stop();
+    decoder_.join();
   }
 
   Result<int> run(std::function<Result<void>()> setup) override {
@@ -269,6 +275,7 @@ class GtkShell final : public Shell {
 
   bool native_wayland_;
   UiThread ui_;
+  boost::asio::thread_pool decoder_{1};
   gtk::PageHooks hooks_;
   CommandDispatcher dispatcher_;
   std::function<void(const std::string&)> on_close_requested_;

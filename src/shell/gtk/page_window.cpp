@@ -1,21 +1,18 @@
 #include "shell/gtk/page_window.h"
 
+#include <cstring>
 #include <filesystem>
 
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/layer_surface.h"
 #include "shell/gtk/navigation_policy.h"
+#include "shell/page_message.h"
 #include "shell/window_operation.h"
-#include "util/json_read.h"
 #include "util/log.h"
 
 namespace velkora::gtk {
-namespace {
 
 using nlohmann::ordered_json;
-
-constexpr const char* message_handler_name = "velkora";
-constexpr guint drag_settle_ms = 300;
 
 // A page's call waiting for its answer. Answered once, on the UI thread.
 class PendingReply {
@@ -58,29 +55,10 @@ class PendingReply {
   JSCContext* context_;
 };
 
-struct PageCall {
-  std::string command;
-  nlohmann::json args;
-};
+namespace {
 
-Result<PageCall> read_call(JSCValue* message) {
-  char* text = jsc_value_to_json(message, 0);
-  auto decoded = json_read::parse(text ? text : "");
-  g_free(text);
-  const Error malformed =
-      fail("Malformed message: expected an object with a string `cmd` and an object `args`");
-  if (!decoded) return fail("Malformed message: " + decoded.error());
-  nlohmann::json& parsed = *decoded;
-  if (!parsed.is_object()) return malformed;
-  auto cmd = parsed.find("cmd");
-  if (cmd == parsed.end() || !cmd->is_string()) return malformed;
-  PageCall call{cmd->get<std::string>(), nlohmann::json::object()};
-  if (auto args = parsed.find("args"); args != parsed.end()) {
-    if (!args->is_object()) return malformed;
-    call.args = std::move(*args);
-  }
-  return call;
-}
+constexpr const char* message_handler_name = "velkora";
+constexpr guint drag_settle_ms = 300;
 
 void open_in_default_handler(GtkWidget* window, const char* uri) {
   GError* error = nullptr;
@@ -129,7 +107,9 @@ void on_title_changed(WebKitWebView* view, GParamSpec* /*property*/, gpointer wi
 
 PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
                        WebKitWebContext* context, WebKitWebView* related, const PageHooks& hooks)
-    : label_(spec.label), hooks_(hooks) {
+    : label_(spec.label),
+      hooks_(hooks),
+      calls_(std::make_shared<PageCallQueue>(hooks.decoder, hooks.post_to_ui)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, spec.title.c_str());
@@ -332,20 +312,29 @@ gboolean PageWindow::on_message(WebKitUserContentManager*, JSCValue* message,
                                 WebKitScriptMessageReply* reply, gpointer data) {
   auto* self = static_cast<PageWindow*>(data);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-  auto call = read_call(message);
+  // The value can be read only here, on the UI thread; its text can be decoded anywhere.
+  std::shared_ptr<const char> text(jsc_value_to_json(message, 0), g_free);
+  const std::size_t size = text ? std::strlen(text.get()) : 0;
+  self->calls_->push(
+      [text] { return decode_page_call(text ? std::string_view(text.get()) : std::string_view()); },
+      size > max_message_decoded_inline,
+      [self, pending](Result<PageCall> call) { self->run(std::move(call), pending); });
+  return TRUE;
+}
+
+void PageWindow::run(Result<PageCall> call, const std::shared_ptr<PendingReply>& pending) {
   if (!call) {
     pending->answer(call.take_error());
-    return TRUE;
+    return;
   }
   if (is_window_operation(call->command)) {
-    pending->answer(self->window_operation(call->command));
-    return TRUE;
+    pending->answer(window_operation(call->command));
+    return;
   }
-  self->hooks_.dispatch(self->label_, call->command, std::move(call->args),
-                        [pending, post = self->hooks_.post_to_ui](Result<ordered_json> result) {
-                          post([pending, result = std::move(result)] { pending->answer(result); });
-                        });
-  return TRUE;
+  hooks_.dispatch(label_, call->command, std::move(call->args),
+                  [pending, post = hooks_.post_to_ui](Result<ordered_json> result) {
+                    post([pending, result = std::move(result)] { pending->answer(result); });
+                  });
 }
 
 Result<ordered_json> PageWindow::window_operation(const std::string& command) {

@@ -10,7 +10,9 @@
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#include <boost/asio/any_io_executor.hpp>
 
+#include "shell/gtk/page_call_queue.h"
 #include "shell/gtk/pointer_watch.h"
 #include "shell/shell.h"
 #include "util/result.h"
@@ -25,9 +27,13 @@ struct PageHooks {
   CommandDispatcher dispatch;
   // Queues work for the UI thread.
   std::function<void(std::function<void()>)> post_to_ui;
+  // Decodes large page messages off the UI thread.
+  boost::asio::any_io_executor decoder;
   // The user has finished dragging a window to a new logical place.
   std::function<void(const std::string& label, Position place)> moved;
 };
+
+class PendingReply;
 
 class PageWindow {
  public:
@@ -64,6 +70,8 @@ class PageWindow {
   static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                              WebKitScriptMessageReply* reply, gpointer self);
 
+  // Runs a page's decoded call and answers it through `pending`.
+  void run(Result<PageCall> call, const std::shared_ptr<PendingReply>& pending);
   // The page's own window operations ("window:…"); the answer or the error text.
   Result<nlohmann::ordered_json> window_operation(const std::string& command);
   void start_dragging();
@@ -79,6 +87,7 @@ class PageWindow {
   bool dragging_ = false;
   guint drag_settle_source_ = 0;
   std::unique_ptr<PointerWatch> pointer_watch_;
+  std::shared_ptr<PageCallQueue> calls_;
 };
 
 }  // namespace velkora::gtk

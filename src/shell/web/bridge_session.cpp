@@ -5,6 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include "shell/page_message.h"
 #include "shell/web/bridge_call.h"
 #include "shell/window_operation.h"
 #include "util/log.h"
@@ -23,8 +24,6 @@ constexpr std::size_t max_message_bytes = std::size_t{16} * 1024 * 1024;
 // than this; one reading normally never has more than a few waiting.
 constexpr std::size_t max_unsent_bytes = std::size_t{64} * 1024 * 1024;
 constexpr std::size_t max_unsent_messages = 10'000;
-// Messages up to this size decode in well under a millisecond, right on the UI thread.
-constexpr std::size_t max_message_decoded_inline = std::size_t{64} * 1024;
 
 std::string_view message_text(const beast::flat_buffer& buffer) {
   return {static_cast<const char*>(buffer.data().data()), buffer.size()};
