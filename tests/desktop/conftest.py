@@ -85,7 +85,14 @@ class Desktop:
 
     def geometry(self, window_id):
         """x, y (absolute, of the client area), width, height and whether it is mapped."""
-        info = self.run("xwininfo", "-id", str(window_id))
+        def read():
+            # While the window manager unmaps or reparents the window, its frame may vanish
+            # between xwininfo's requests ("Bad Drawable"): read again.
+            result = subprocess.run(("xwininfo", "-id", str(window_id)), env=self.env(),
+                                    capture_output=True, text=True, timeout=30)
+            return result.stdout if result.returncode == 0 else None
+
+        info = wait_until(read, f"xwininfo of window {window_id:#x}", timeout=5.0)
 
         def field(name):
             return re.search(rf"{name}:\s+(\S+)", info).group(1)

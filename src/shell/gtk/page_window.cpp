@@ -83,17 +83,18 @@ WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
   // Speech arrives without a click; a desktop application plays it.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  static const bool with_gpu = gpu_present();
+  WebKitSettings* settings = webkit_settings_new();
+  if (!with_gpu)
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gpointer view =
       related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                             content, "website-policies", policies, nullptr)
+                             content, "website-policies", policies, "settings", settings, nullptr)
               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                             content, "website-policies", policies, nullptr);
+                             content, "website-policies", policies, "settings", settings, nullptr);
   g_object_unref(policies);
-  static const bool with_gpu = gpu_present();
-  if (!with_gpu)
-    webkit_settings_set_hardware_acceleration_policy(
-        webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-        WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_object_unref(settings);
   return WEBKIT_WEB_VIEW(view);
 }
 
