@@ -3,13 +3,21 @@
 namespace velkora::gtk {
 namespace {
 
-constexpr guint tick_milliseconds = 33;  // about 30 reports a second while the pointer moves
+constexpr guint moving_tick_milliseconds = 33;  // about 30 reports a second while it moves
+constexpr guint still_tick_milliseconds = 250;
+constexpr guint still_after_ticks = 60;  // two seconds without a move
 
 }  // namespace
 
 PointerWatch::PointerWatch(GtkWidget* window, std::function<void(Position)> moved)
     : window_(window), moved_(std::move(moved)) {
-  source_ = g_timeout_add(tick_milliseconds, &PointerWatch::on_tick, this);
+  schedule(moving_tick_milliseconds);
+}
+
+void PointerWatch::schedule(guint interval_milliseconds) {
+  if (source_ != 0) g_source_remove(source_);
+  interval_ = interval_milliseconds;
+  source_ = g_timeout_add(interval_, &PointerWatch::on_tick, this);
 }
 
 PointerWatch::~PointerWatch() {
@@ -18,12 +26,22 @@ PointerWatch::~PointerWatch() {
 
 gboolean PointerWatch::on_tick(gpointer data) {
   auto* self = static_cast<PointerWatch*>(data);
-  GdkWindow* window = gtk_widget_get_window(self->window_);
+  self->still_ticks_ = self->report_if_moved() ? 0 : self->still_ticks_ + 1;
+  const guint wanted =
+      self->still_ticks_ >= still_after_ticks ? still_tick_milliseconds : moving_tick_milliseconds;
+  if (wanted == self->interval_) return G_SOURCE_CONTINUE;
+  self->source_ = 0;  // this source ends with the return below
+  self->schedule(wanted);
+  return G_SOURCE_REMOVE;
+}
+
+bool PointerWatch::report_if_moved() {
+  GdkWindow* window = gtk_widget_get_window(window_);
   // A hidden window's page does not draw: nothing to look with.
-  if (!window || !gtk_widget_get_visible(self->window_)) return G_SOURCE_CONTINUE;
+  if (!window || !gtk_widget_get_visible(window_)) return false;
   GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  if (!pointer) return G_SOURCE_CONTINUE;
+  if (!pointer) return false;
   int screen_x = 0;
   int screen_y = 0;
   gdk_device_get_position(pointer, nullptr, &screen_x, &screen_y);
@@ -31,11 +49,10 @@ gboolean PointerWatch::on_tick(gpointer data) {
   int origin_y = 0;
   gdk_window_get_origin(window, &origin_x, &origin_y);
   const Position relative{screen_x - origin_x, screen_y - origin_y};
-  if (self->last_ && self->last_->x == relative.x && self->last_->y == relative.y)
-    return G_SOURCE_CONTINUE;
-  self->last_ = relative;
-  self->moved_(relative);
-  return G_SOURCE_CONTINUE;
+  if (last_ && last_->x == relative.x && last_->y == relative.y) return false;
+  last_ = relative;
+  moved_(relative);
+  return true;
 }
 
 }  // namespace velkora::gtk

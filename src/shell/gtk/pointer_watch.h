@@ -14,7 +14,8 @@ namespace velkora::gtk {
 class PointerWatch {
  public:
   // Calls `moved` with the pointer's position relative to `window`'s top-left corner (logical
-  // pixels, outside the window too), at most 30 times a second and only when it changed.
+  // pixels, outside the window too), at most 30 times a second and only when it changed. A
+  // pointer left still is looked at 4 times a second, so that an idle desktop costs little.
   PointerWatch(GtkWidget* window, std::function<void(Position)> moved);
   ~PointerWatch();
   PointerWatch(const PointerWatch&) = delete;
@@ -22,10 +23,14 @@ class PointerWatch {
 
  private:
   static gboolean on_tick(gpointer self);
+  void schedule(guint interval_milliseconds);
+  bool report_if_moved();
 
   GtkWidget* window_;
   std::function<void(Position)> moved_;
   std::optional<Position> last_;
+  guint still_ticks_ = 0;
+  guint interval_ = 0;
   guint source_ = 0;
 };
 
