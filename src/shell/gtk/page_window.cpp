@@ -164,6 +164,7 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
+  g_signal_connect(window_, "unmap-event", G_CALLBACK(on_unmap), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "button-release-event", G_CALLBACK(on_button), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
@@ -262,7 +263,16 @@ gboolean PageWindow::on_button(GtkWidget*, GdkEvent* event, gpointer data) {
 
 gboolean PageWindow::on_map(GtkWidget*, GdkEvent*, gpointer data) {
   // Under Wayland no tool can list a client's windows; this line says each one reached the screen.
-  log_line("Window mapped: " + static_cast<PageWindow*>(data)->label_);
+  auto* self = static_cast<PageWindow*>(data);
+  log_line("Window mapped: " + self->label_);
+  gtk_widget_show(GTK_WIDGET(self->view_));
+  return FALSE;
+}
+
+// A window the window manager takes off the screen (to another workspace) stays mapped as far as
+// GTK knows, so its page would go on drawing for nobody: its view is hidden until it is back.
+gboolean PageWindow::on_unmap(GtkWidget*, GdkEvent*, gpointer data) {
+  gtk_widget_hide(GTK_WIDGET(static_cast<PageWindow*>(data)->view_));
   return FALSE;
 }
 
