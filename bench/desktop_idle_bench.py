@@ -12,10 +12,10 @@ benchmark then stores the service's port and the character's sleep delay and lau
   sleep delay is set short for this), and hidden (the character window unmapped, as a minimised
   window is);
 - PSS of the tree (/proc/<pid>/smaps_rollup) at each of those moments;
-- with --soak-minutes N (60 for the full hour): N minutes of use, a reply with speech pushed by
-  the stand-in every 10 s, the settings window and the notes window opened through the character's
-  menu and closed again every minute; the tree's PSS once a minute, and its growth after the first
-  WARMUP minutes.
+- with --soak-minutes N (60 for the full hour): N minutes of use under a window manager (openbox),
+  a reply with speech pushed by the stand-in every 10 s, the settings window and the notes window
+  opened through the character's menu and closed by the window manager every minute; the tree's
+  PSS once a minute, and its growth after the first WARMUP minutes.
 
 Usage: desktop_idle_bench.py VELKORA [--window S] [--sleep-delay S] [--soak-minutes N]
 """
@@ -33,7 +33,7 @@ import time
 import wave
 from pathlib import Path
 
-from desktop_bench import Screen, capture, cpu_by_process, descendants, find_window, memory_kib
+from desktop_bench import Screen, capture, cpu_by_process, descendants, find_window, memory_kib, windows_named
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "blackbox"))
@@ -91,7 +91,15 @@ class Run:
             by_name[name] = by_name.get(name, 0.0) + (total - before.get((pid, name), 0.0)) / seconds * 100
         return sum(by_name.values()), memory_kib(self.process.pid)[0] / 1024, by_name
 
-    def open_by_menu(self, entry, title):
+    def shown(self, role):
+        """The application's window in `role` while it is on the screen, else None."""
+        for window in windows_named(self.env, role):
+            info = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True).stdout
+            if "IsViewable" in info:
+                return window
+        return None
+
+    def open_by_menu(self, entry, role):
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
         where = dict(item.split("=") for item in geometry if "=" in item)
         x, y = int(where["X"]) + 60, int(where["Y"]) + 60
@@ -99,11 +107,11 @@ class Run:
         time.sleep(0.5)
         self.xdotool("mousemove", str(x + 30), str(y + 8 + MENU_ROW * MENU_ENTRY[entry] + MENU_ROW // 2), "click", "1")
         deadline = time.monotonic() + 30
-        while not (found := self.xdotool("search", "--name", f"^{title}$")):
+        while not (found := self.shown(role)):
             if time.monotonic() > deadline:
                 return None
             time.sleep(0.2)
-        return found[0]
+        return found
 
     def stop(self):
         self.process.terminate()
@@ -125,11 +133,13 @@ def soak(run, service, minutes):
     curve = []
     for minute in range(minutes):
         started = time.monotonic()
-        for title, entry in (("设置", "settings"), ("便签", "notes")):
-            opened = run.open_by_menu(entry, title)
+        for role, entry in (("setting", "settings"), ("note-management", "notes")):
+            opened = run.open_by_menu(entry, role)
+            if not opened:
+                sys.exit(f"minute {minute + 1}: the {role} window did not open from the character's menu")
             time.sleep(3)
-            if opened:
-                run.xdotool("windowclose", opened)
+            # As the user does: the window manager asks the window to close.
+            subprocess.run(["wmctrl", "-i", "-c", opened], env=run.env, check=True)
         while time.monotonic() - started < 60:
             reply = {"type": "assistant_text", "text": f"第 {minute + 1} 分钟的回答"}
             speech = {"type": "tts_audio", "audio": audio}
@@ -179,7 +189,17 @@ def main():
                 time.sleep(2)
                 figures["hidden"] = run.cpu_and_pss(options.window)
                 run.xdotool("windowmap", run.window)
-                curve = soak(run, service, options.soak_minutes) if options.soak_minutes else []
+                curve = []
+                if options.soak_minutes:
+                    # Windows are opened and closed as on a desktop, with a window manager.
+                    wm = subprocess.Popen(["openbox", "--sm-disable"], env=run.env,
+                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                    time.sleep(2)
+                    try:
+                        curve = soak(run, service, options.soak_minutes)
+                    finally:
+                        wm.terminate()
+                        wm.wait(10)
             finally:
                 run.stop()
     finally:
