@@ -20,7 +20,9 @@ import pytest
 
 REPO = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(REPO / "tests" / "support"))
-from output_lines import OutputLines  # noqa: E402  (found through the path above)
+from free_port import free_port  # noqa: E402  (found through the path above)
+from output_lines import OutputLines  # noqa: E402
+from page_inspector import PageInspector  # noqa: E402
 from tray_menu import TrayMenu  # noqa: E402
 from waiting import wait_until  # noqa: E402
 START_TIMEOUT = 60.0  # a sanitized build starting WebKit on a busy machine
@@ -197,6 +199,13 @@ class DesktopApp:
 
     def count(self, text):
         return self.output.count(text)
+
+
+def inspected_app(desktop: Desktop, root: Path, executable: Path):
+    """A running copy whose pages WebKit's remote inspector reaches, and that inspector."""
+    port = free_port()
+    app = DesktopApp(desktop, root, executable, extra_env={"WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}"})
+    return app, PageInspector(port)
 
 
 @pytest.fixture(scope="session")

@@ -1,15 +1,9 @@
 """A page's large or over-deep message holds up no other window's commands, and each page's calls
 are answered in the order it made them. The pages are driven through WebKit's remote inspector."""
 
-import sys
-
 import pytest
 
-from conftest import REPO, DesktopApp, wait_until
-
-sys.path.insert(0, str(REPO / "tests" / "support"))
-from free_port import free_port  # noqa: E402
-from page_inspector import PageInspector  # noqa: E402
+from conftest import inspected_app, wait_until
 
 MIB = 1024 * 1024
 DEEP = "(() => { let v = 0; for (let i = 0; i < 1000; i++) v = [v]; return v; })()"
@@ -19,10 +13,7 @@ TOO_DEEP = "Malformed message: JSON nested deeper than 256 levels"
 @pytest.fixture(scope="module")
 def pages(desktop, tmp_path_factory, velkora_exe):
     """The running app with its character and settings pages, each able to make calls."""
-    port = free_port()
-    app = DesktopApp(desktop, tmp_path_factory.mktemp("messages"), velkora_exe,
-                     extra_env={"WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}"})
-    inspector = PageInspector(port)
+    app, inspector = inspected_app(desktop, tmp_path_factory.mktemp("messages"), velkora_exe)
     main = inspector.page("main")
     inspector.install_calls(main)
     inspector.evaluate(main, "__call('open', 'open_window', {label: 'setting'})")

@@ -2,16 +2,11 @@
 is told it is hidden and the stage draws nothing, and it draws again once the window is back.
 The page is watched through WebKit's remote inspector."""
 
-import sys
 import time
 
 import pytest
 
-from conftest import REPO, DesktopApp, wait_until
-
-sys.path.insert(0, str(REPO / "tests" / "support"))
-from free_port import free_port  # noqa: E402
-from page_inspector import PageInspector  # noqa: E402
+from conftest import inspected_app, wait_until
 
 # Counts the stage's draw calls from now on, in every WebGL context of the page.
 COUNT_DRAWS = """(() => {
@@ -26,10 +21,7 @@ COUNT_DRAWS = """(() => {
 
 @pytest.fixture(scope="module")
 def character(desktop, tmp_path_factory, velkora_exe):
-    port = free_port()
-    app = DesktopApp(desktop, tmp_path_factory.mktemp("visibility"), velkora_exe,
-                     extra_env={"WEBKIT_INSPECTOR_HTTP_SERVER": f"127.0.0.1:{port}"})
-    inspector = PageInspector(port)
+    app, inspector = inspected_app(desktop, tmp_path_factory.mktemp("visibility"), velkora_exe)
     page = inspector.page("main")
     inspector.evaluate(page, COUNT_DRAWS)
     yield desktop, desktop.window("main"), inspector, page
