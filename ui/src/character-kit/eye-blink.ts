@@ -34,6 +34,11 @@ export class EyeBlink {
     for (const id of this.parameterIds) params.set(id, openness);
   }
 
+  // Seconds until the next blink begins; 0 while one is under way.
+  secondsUntilBlink(): number {
+    return Math.max(0, this.nextBlink - this.time);
+  }
+
   // Mostly a few seconds apart, now and then a quick double blink.
   private interval(): number {
     const r = this.random();

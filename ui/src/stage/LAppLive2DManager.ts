@@ -87,6 +87,7 @@ export class LAppLive2DManager {
       change.animating ||= moved.animating;
       change.visible ||= moved.visible;
       change.changePerSecond = Math.max(change.changePerSecond, moved.changePerSecond);
+      if (moved.blinkInSeconds !== null) change.blinkInSeconds = Math.min(change.blinkInSeconds ?? Infinity, moved.blinkInSeconds);
     }
     return change;
   }

@@ -41,9 +41,11 @@ export interface FrameChange extends PictureChange {
   // Something the character does on purpose moves: a motion above idle, an expression fade, the
   // head following the pointer, speech, dozing off or waking.
   animating: boolean;
+  // Seconds until the next blink begins (0 while one is under way); null: no blink due.
+  blinkInSeconds: number | null;
 }
 
-export const STILL: FrameChange = { animating: false, changePerSecond: 0, visible: false };
+export const STILL: FrameChange = { animating: false, blinkInSeconds: null, changePerSecond: 0, visible: false };
 
 // Dozing: eyes close over DOZE_OFF_SECONDS (the model's `sleepy` expression when it has one),
 // the head sinks and the breath slows; waking reverses it quicker, a short waking motion.
@@ -324,7 +326,9 @@ export class LAppModel extends CharacterUserModel {
     const model = this.getModel()!;
     model.update();
     this._picture ??= new PictureTracker(model);
-    return { animating: this.isAnimating(), ...this._picture.measure(deltaSeconds) };
+    const blinkInSeconds = !motionUpdated && !dozing && this._eyeBlink ? this._eyeBlink.secondsUntilBlink() : null;
+    // A blink is drawn at the full rate from its first frame to its last, the hold with closed eyes too.
+    return { animating: this.isAnimating() || blinkInSeconds === 0, blinkInSeconds, ...this._picture.measure(deltaSeconds) };
   }
 
   // Dozes off (true) or wakes (false); the change plays out over the next updates.

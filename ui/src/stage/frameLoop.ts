@@ -45,7 +45,12 @@ export function startFrameLoop(work: FrameWork, sleepDelayMs: number | null): Fr
     const now = performance.now();
     const change = work.update((now - lastUpdate) / 1000);
     lastUpdate = now;
-    const plan = pacer.plan(now, { visible: !document.hidden, animating: change.animating, changePerSecond: change.changePerSecond });
+    const plan = pacer.plan(now, {
+      visible: !document.hidden,
+      animating: change.animating,
+      changePerSecond: change.changePerSecond,
+      fastDueMs: change.blinkInSeconds === null ? null : change.blinkInSeconds * 1000,
+    });
     if (change.visible || forceDraw) work.draw();
     forceDraw = false;
     if (plan.asleep !== asleep) {
