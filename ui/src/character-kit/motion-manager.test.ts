@@ -5,15 +5,14 @@ import { INVALID_MOTION_HANDLE, MotionManager } from './motion-manager';
 import { ModelParameters } from './model-parameters';
 import { tinyRig } from './test-rig';
 
-function constantMotion(value: number, duration: number): Motion {
-  const parsed = Motion.parse(
-    JSON.stringify({
-      Meta: { Duration: duration, FadeInTime: 0, FadeOutTime: 0 },
-      Curves: [{ Target: 'Parameter', Id: 'ParamA', Segments: [0, value, 0, duration, value] }],
-    }),
-  );
+function motionOf(duration: number, curves: object[]): Motion {
+  const parsed = Motion.parse(JSON.stringify({ Meta: { Duration: duration, FadeInTime: 0, FadeOutTime: 0 }, Curves: curves }));
   if (!parsed.ok) throw new Error(parsed.error);
   return parsed.value;
+}
+
+function constantMotion(value: number, duration: number): Motion {
+  return motionOf(duration, [{ Target: 'Parameter', Id: 'ParamA', Segments: [0, value, 0, duration, value] }]);
 }
 
 describe('MotionManager', () => {
@@ -64,6 +63,24 @@ describe('MotionManager', () => {
     manager.updateMotion(params, 0.6);
     manager.updateMotion(params, 0.6);
     expect(finished).toEqual([motion]);
+  });
+
+  // The stage asks for a frame in time for a blink that a playing motion carries in its curve.
+  describe('secondsUntilBlinkMoves', () => {
+    // Open until 1 s, shut at 1.1 s, open again at 1.25 s.
+    const blinking = () => motionOf(2, [{ Target: 'Model', Id: 'EyeBlink', Segments: [0, 1, 0, 1, 1, 0, 1.1, 0, 0, 1.25, 1] }]);
+    it.each<[string, () => Motion, number, number | null]>([
+      ['the blink 0.1 s ahead: due then', blinking, 0.9, 0.1],
+      ['the blink under way: due now', blinking, 1.05, 0],
+      ['further than the horizon: nothing due', blinking, 0.5, null],
+      ['no blink curve: nothing due', () => constantMotion(0.5, 2), 0.9, null],
+    ])('%s', (_name, motion, at, due) => {
+      manager.startMotionPriority(motion(), 1);
+      manager.updateMotion(params, at);
+      const found = manager.secondsUntilBlinkMoves(0.15);
+      if (due === null) expect(found).toBeNull();
+      else expect(found).toBeCloseTo(due, 2);
+    });
   });
 
   it('has no handle to give when nothing starts', () => {

@@ -62,6 +62,17 @@ export class MotionManager {
     this.currentPriority = 0;
   }
 
+  // Seconds until a playing motion's blink curve moves the eyes, looking `horizon` seconds ahead;
+  // null when none will within it.
+  secondsUntilBlinkMoves(horizon: number): number | null {
+    let soonest: number | null = null;
+    for (const entry of this.playing) {
+      const due = entry.motion.secondsUntilBlinkMoves(this.time - entry.startTime, Math.min(horizon, entry.endTime - this.time));
+      if (due !== null && (soonest === null || due < soonest)) soonest = due;
+    }
+    return soonest;
+  }
+
   // Advances by `delta` seconds and applies every playing motion; true when any was applied.
   updateMotion(params: ModelParameters, delta: number): boolean {
     this.time += delta;

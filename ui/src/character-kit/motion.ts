@@ -12,6 +12,10 @@ export interface MotionCurve {
   segments: CurveSegment[];
 }
 
+// Looking ahead for a blink: one display frame at a time, and how far the lids must move to show.
+const BLINK_LOOK_STEP = 1 / 60;
+const BLINK_VISIBLE_CHANGE = 0.05;
+
 export class Motion {
   fadeInTime: number;
   fadeOutTime: number;
@@ -76,6 +80,22 @@ export class Motion {
       else if (curve.id === 'LipSync') this.lipSyncParameterIds.forEach((id) => params.set(id, value, curveWeight));
       else if (curve.id === 'Opacity') params.modelOpacity = value;
     }
+  }
+
+  // Seconds from `time` until its blink curve moves the eyes visibly, looking `horizon` seconds
+  // ahead (0: moving now); null when the motion has no blink curve or it stays still that long.
+  secondsUntilBlinkMoves(time: number, horizon: number): number | null {
+    const blink = this.curves.find((curve) => curve.target === 'Model' && curve.id === 'EyeBlink');
+    if (!blink) return null;
+    const at = (t: number): number => {
+      const local = this.loop && this.duration > 0 ? t % this.duration : Math.min(t, this.duration);
+      return curveValue(blink.segments, local, this.restrictedBeziers);
+    };
+    const now = at(time);
+    for (let ahead = BLINK_LOOK_STEP; ahead <= horizon + 1e-9; ahead += BLINK_LOOK_STEP) {
+      if (Math.abs(at(time + ahead) - now) > BLINK_VISIBLE_CHANGE) return ahead - BLINK_LOOK_STEP;
+    }
+    return null;
   }
 
   private curveFade(curve: MotionCurve, elapsed: number, remaining: number): number {

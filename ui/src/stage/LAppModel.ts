@@ -14,6 +14,7 @@ import { CharacterUserModel } from '../character-kit/user-model';
 import { Matrix44 } from '../character-kit/matrix44';
 import { GlContextHolder, type StageContext } from './glContext';
 import { LAppWavLevelMeter } from './LAppWavLevelMeter';
+import { FRAME_INTERVAL_MS } from './framePacing';
 import { decodeText, loadFile } from './loadFile';
 import { PictureTracker, type PictureChange } from './pictureChange';
 import { LoadStep } from './LoadStep';
@@ -50,6 +51,10 @@ export const STILL: FrameChange = { animating: false, blinkInSeconds: null, chan
 // Dozing: eyes close over DOZE_OFF_SECONDS (the model's `sleepy` expression when it has one),
 // the head sinks and the breath slows; waking reverses it quicker, a short waking motion.
 const SLEEPY_EXPRESSION = 'sleepy';
+
+// How far ahead a playing motion's blink is looked for: a little more than the idle frame interval,
+// so that the frame before the blink is asked for in time.
+const BLINK_LOOKAHEAD_SECONDS = (FRAME_INTERVAL_MS.idle * 1.5) / 1000;
 const DOZE_OFF_SECONDS = 1.5;
 const WAKE_SECONDS = 0.6;
 const DOZE_HEAD_DROP = 12;
@@ -326,7 +331,11 @@ export class LAppModel extends CharacterUserModel {
     const model = this.getModel()!;
     model.update();
     this._picture ??= new PictureTracker(model);
-    const blinkInSeconds = !motionUpdated && !dozing && this._eyeBlink ? this._eyeBlink.secondsUntilBlink() : null;
+    const blinkInSeconds = dozing
+      ? null
+      : motionUpdated
+        ? this._motionManager.secondsUntilBlinkMoves(BLINK_LOOKAHEAD_SECONDS)
+        : (this._eyeBlink?.secondsUntilBlink() ?? null);
     // A blink is drawn at the full rate from its first frame to its last, the hold with closed eyes too.
     return { animating: this.isAnimating() || blinkInSeconds === 0, blinkInSeconds, ...this._picture.measure(deltaSeconds) };
   }
