@@ -68,21 +68,24 @@ def cpu_seconds(pid):
     return sum(cpu_by_process(pid).values())
 
 
-def memory_kib(pid):
-    """(PSS, RSS) in KiB over the process tree."""
-    pss = rss = 0
+def memory_by_process(pid):
+    """(PSS, RSS) in KiB of each process of the tree, by (pid, name)."""
+    used = {}
     for member in descendants(pid):
         try:
             text = Path(f"/proc/{member}/smaps_rollup").read_text()
+            name = Path(f"/proc/{member}/stat").read_text().rsplit(")", 1)[0].split("(", 1)[1]
         except OSError:
             continue
-        for line in text.splitlines():
-            name, _, value = line.partition(":")
-            if name == "Pss":
-                pss += int(value.split()[0])
-            elif name == "Rss":
-                rss += int(value.split()[0])
-    return pss, rss
+        values = dict(line.split(":", 1) for line in text.splitlines() if ":" in line)
+        used[member, name] = tuple(int(values.get(key, "0 kB").split()[0]) for key in ("Pss", "Rss"))
+    return used
+
+
+def memory_kib(pid):
+    """(PSS, RSS) in KiB over the process tree."""
+    used = memory_by_process(pid).values()
+    return sum(pss for pss, _ in used), sum(rss for _, rss in used)
 
 
 class Screen:

@@ -33,7 +33,7 @@ import time
 import wave
 from pathlib import Path
 
-from desktop_bench import Screen, capture, cpu_by_process, descendants, find_window, memory_kib, windows_named
+from desktop_bench import Screen, capture, cpu_by_process, find_window, memory_by_process, memory_kib, windows_named
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "blackbox"))
@@ -147,9 +147,10 @@ def soak(run, service, minutes):
             time.sleep(min(EVENT_EVERY, max(0.0, 60 - (time.monotonic() - started))))
         if run.process.poll() is not None:
             sys.exit(f"the application ended during minute {minute + 1} with {run.process.returncode}")
-        curve.append(memory_kib(run.process.pid)[0] / 1024)
-        processes = len(descendants(run.process.pid))
-        print(f"soak minute {minute + 1}: PSS {curve[-1]:.1f} MiB, {processes} processes", flush=True)
+        by_process = memory_by_process(run.process.pid)
+        curve.append(sum(pss for pss, _ in by_process.values()) / 1024)
+        shares = ", ".join(f"{name} {pss / 1024:.0f}" for (_, name), (pss, _) in sorted(by_process.items()))
+        print(f"soak minute {minute + 1}: PSS {curve[-1]:.1f} MiB ({shares})", flush=True)
     return curve
 
 
