@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { createPacer, FAST_HOLD_MS, FRAME_INTERVAL_MS, largestChange, planFrames, sleepDelayMs, type StageSignals } from './framePacing';
+import { createPacer, FRAME_INTERVAL_MS, largestChange, planFrames, sleepDelayMs, type StageSignals } from './framePacing';
 
 const MINUTE = 60_000;
-const idle: StageSignals = { visible: true, animating: false, changePerSecond: 0.5, fastDueMs: null, quietMs: 1000, sinceFastMs: Infinity, sleepDelayMs: 5 * MINUTE };
+const idle: StageSignals = { visible: true, animating: false, changePerSecond: 0.5, fastDueMs: null, quietMs: 1000, sleepDelayMs: 5 * MINUTE };
 
 describe('framePacing', () => {
   describe('planFrames', () => {
@@ -11,8 +11,6 @@ describe('framePacing', () => {
       ['a motion, fade, drag or speech: every display frame', { animating: true }, 'moving', false, 0],
       ['a blink (fast parameter change): every display frame', { changePerSecond: 10 }, 'moving', false, 0],
       ['the breath at its fastest stays idle', { changePerSecond: 1 }, 'idle', false, FRAME_INTERVAL_MS.idle],
-      ['a blink holding its eyes closed, just after a fast change: every display frame', { changePerSecond: 0, sinceFastMs: FAST_HOLD_MS - 1 }, 'moving', false, 0],
-      ['long enough after the last fast change: idle again', { sinceFastMs: FAST_HOLD_MS }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['nothing changes at all: still the idle rate, frames are skipped', { changePerSecond: 0 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['a blink due sooner than the next idle frame: the next frame comes when it begins', { fastDueMs: 30 }, 'idle', false, 30],
       ['a blink due later: the idle rate', { fastDueMs: 2000 }, 'idle', false, FRAME_INTERVAL_MS.idle],
@@ -61,17 +59,6 @@ describe('framePacing', () => {
         return [what, at, pacer.plan(at, { ...still, visible }).asleep];
       });
       expect(seen).toEqual(day);
-    });
-
-    it('holds the full rate a moment after a fast change, then returns to the idle rate', () => {
-      const pacer = createPacer(null, 0);
-      const still = { visible: true, animating: false, changePerSecond: 0, fastDueMs: null };
-      const modes = [
-        pacer.plan(1000, { ...still, changePerSecond: 10 }), // a blink closing
-        pacer.plan(1000 + FAST_HOLD_MS / 2, still), // its eyes held closed
-        pacer.plan(1000 + FAST_HOLD_MS, still),
-      ].map((plan) => plan.mode);
-      expect(modes).toEqual(['moving', 'moving', 'idle']);
     });
   });
 

@@ -16,10 +16,6 @@ export const FRAME_INTERVAL_MS = {
 // (the whole range in 0.1 s) does, the breath (about one range in 3 s) does not.
 export const FAST_CHANGE_PER_SECOND = 3;
 
-// After a fast change the full rate holds this long, so that a blink's moment with closed eyes
-// does not drop the rate and its opening is not caught late, half done.
-export const FAST_HOLD_MS = 250;
-
 // A picture whose shapes all moved less than this many screen pixels since the last drawn one,
 // and whose drawables all faded by less than this share, would not look different, so it is not
 // drawn. Half-pixel steps read as smooth motion with filtered textures.
@@ -40,8 +36,6 @@ export interface StageSignals {
   fastDueMs: number | null;
   // Milliseconds since the last pointer over the character, click, chat, speech or event.
   quietMs: number;
-  // Milliseconds since something last moved fast or on purpose.
-  sinceFastMs: number;
   // null: never dozes.
   sleepDelayMs: number | null;
 }
@@ -62,9 +56,7 @@ export function isAsleep(quietMs: number, sleepDelayMs: number | null): boolean 
 export function planFrames(signals: StageSignals): FramePlan {
   const asleep = isAsleep(signals.quietMs, signals.sleepDelayMs);
   if (!signals.visible) return { mode: 'hidden', asleep, intervalMs: null };
-  if (signals.animating || signals.changePerSecond > FAST_CHANGE_PER_SECOND || signals.sinceFastMs < FAST_HOLD_MS) {
-    return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
-  }
+  if (signals.animating || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   const due = signals.fastDueMs ?? Infinity;
   if (asleep) return { mode: 'asleep', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.asleep, due) };
   return { mode: 'idle', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
@@ -79,19 +71,14 @@ export interface Pacer {
   plan(at: number, frame: FrameSignals): FramePlan;
 }
 
-// Keeps the time of the last wake signal, so that the quiet time decides when the character
-// dozes, and of the last fast change, which holds the full rate a moment longer.
+// Keeps the time of the last wake signal, so that the quiet time decides when the character dozes.
 export function createPacer(sleepDelay: number | null, startedAt: number): Pacer {
   let lastWake = startedAt;
-  let lastFast = -Infinity;
   let delay = sleepDelay;
   return {
     wake: (at) => (lastWake = Math.max(lastWake, at)),
     setSleepDelay: (ms) => (delay = ms),
-    plan: (at, frame) => {
-      if (frame.animating || frame.changePerSecond > FAST_CHANGE_PER_SECOND) lastFast = at;
-      return planFrames({ ...frame, quietMs: at - lastWake, sinceFastMs: at - lastFast, sleepDelayMs: delay });
-    },
+    plan: (at, frame) => planFrames({ ...frame, quietMs: at - lastWake, sleepDelayMs: delay }),
   };
 }
 
