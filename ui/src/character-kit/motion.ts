@@ -70,7 +70,7 @@ export class Motion {
   // Applies the pose at `time` seconds into the motion, blended in by `weight` (fades);
   // `elapsed` and `remaining` drive the curves' own fades.
   apply(params: ModelParameters, time: number, weight: number, elapsed: number, remaining: number): void {
-    const local = this.loop && this.duration > 0 ? time % this.duration : Math.min(time, this.duration);
+    const local = this.localTime(time);
     for (const curve of this.curves) {
       const value = curveValue(curve.segments, local, this.restrictedBeziers);
       const curveWeight = curve.fadeInTime < 0 && curve.fadeOutTime < 0 ? weight : this.curveFade(curve, elapsed, remaining);
@@ -87,15 +87,17 @@ export class Motion {
   secondsUntilBlinkMoves(time: number, horizon: number): number | null {
     const blink = this.curves.find((curve) => curve.target === 'Model' && curve.id === 'EyeBlink');
     if (!blink) return null;
-    const at = (t: number): number => {
-      const local = this.loop && this.duration > 0 ? t % this.duration : Math.min(t, this.duration);
-      return curveValue(blink.segments, local, this.restrictedBeziers);
-    };
+    const at = (t: number): number => curveValue(blink.segments, this.localTime(t), this.restrictedBeziers);
     const now = at(time);
     for (let ahead = BLINK_LOOK_STEP; ahead <= horizon + 1e-9; ahead += BLINK_LOOK_STEP) {
       if (Math.abs(at(time + ahead) - now) > BLINK_VISIBLE_CHANGE) return ahead - BLINK_LOOK_STEP;
     }
     return null;
+  }
+
+  // Where `time` falls in the motion's own time: wrapped when it loops, held at its end otherwise.
+  private localTime(time: number): number {
+    return this.loop && this.duration > 0 ? time % this.duration : Math.min(time, this.duration);
   }
 
   private curveFade(curve: MotionCurve, elapsed: number, remaining: number): number {

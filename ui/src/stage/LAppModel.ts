@@ -336,7 +336,7 @@ export class LAppModel extends CharacterUserModel {
       : motionUpdated
         ? this._motionManager.secondsUntilBlinkMoves(BLINK_LOOKAHEAD_SECONDS)
         : (this._eyeBlink?.secondsUntilBlink() ?? null);
-    // A blink is drawn at the full rate from its first frame to its last, the hold with closed eyes too.
+    // A blink under way is drawn at the full rate; one due soon gets a frame for its first moment.
     return { animating: this.isAnimating() || blinkInSeconds === 0, blinkInSeconds, ...this._picture.measure(deltaSeconds) };
   }
 
