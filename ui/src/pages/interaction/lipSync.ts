@@ -75,12 +75,15 @@ export function createLipSync(hooks: LipSyncHooks): LipSync {
   };
 }
 
-// Decodes an MP3 clip with the page's audio decoder; needs no running audio output.
+// Decoding needs an audio context but no running output; one serves every clip.
+let decoder: OfflineAudioContext | null = null;
+
+// Decodes an MP3 clip with the page's audio decoder.
 export async function decodeClip(audioBase64: string): Promise<{ samples: Float32Array; sampleRate: number } | null> {
   try {
     const bytes = Uint8Array.from(atob(audioBase64), (char) => char.charCodeAt(0));
-    const context = new OfflineAudioContext(1, 1, 44100);
-    const buffer = await context.decodeAudioData(bytes.buffer);
+    decoder ??= new OfflineAudioContext(1, 1, 44100);
+    const buffer = await decoder.decodeAudioData(bytes.buffer);
     return { samples: buffer.getChannelData(0), sampleRate: buffer.sampleRate };
   } catch (error) {
     console.error('Lip sync: the clip cannot be decoded:', error);

@@ -6,15 +6,24 @@ type Outcome = 'playing' | 'ended' | 'error';
 // A clip element that the test drives: it fires the listed events, and play() resolves or rejects.
 function fakeElement(source: string, playRejects = false) {
   const listeners = new Map<Outcome, (() => void)[]>();
-  const element: Clip & { fire(type: Outcome): void; source: string; paused: boolean } = {
+  let sourceRemoved = false;
+  // released: its source was removed and load() called, which frees what the element holds.
+  const element: Clip & { fire(type: Outcome): void; source: string; paused: boolean; released: boolean } = {
     source,
     paused: false,
+    released: false,
     addEventListener(type, listener) {
       listeners.set(type, [...(listeners.get(type) ?? []), listener]);
     },
     play: () => (playRejects ? Promise.reject(new Error('NotAllowedError')) : Promise.resolve()),
     pause() {
       this.paused = true;
+    },
+    removeAttribute() {
+      sourceRemoved = true;
+    },
+    load() {
+      this.released = sourceRemoved;
     },
     fire(type) {
       for (const listener of listeners.get(type) ?? []) listener();
@@ -62,12 +71,13 @@ describe('speech', () => {
       ['cannot start and also reports an error', ['error'], true],
       ['ends, then reports an error', ['playing', 'ended', 'error'], false],
       ['reports an error twice', ['error', 'error'], false],
-    ])('a clip that %s is acknowledged once and the character falls quiet', async (_name, events, rejects) => {
+    ])('a clip that %s is acknowledged once, released, and the character falls quiet', async (_name, events, rejects) => {
       const { queue, log, current } = harness(rejects ? ['QQ'] : []);
       queue.enqueue(clip('QQ', 1, true));
       expect(current().source).toBe('data:audio/mp3;base64,QQ');
       for (const event of events) current().fire(event);
       await vi.runAllTimersAsync();
+      expect(current().released).toBe(true);
       expect(log.filter((entry) => entry === 'ack')).toHaveLength(1);
       expect(log.filter((entry) => entry === 'quiet')).toHaveLength(1);
       expect(queue.speaking).toBe(false);
@@ -107,7 +117,7 @@ describe('speech', () => {
       queue.enqueue(clip('B', 1, false));
       queue.interrupt();
       queue.interrupt();
-      expect(elements[0]!.paused).toBe(true);
+      expect(elements[0]!).toMatchObject({ paused: true, released: true });
       elements[0]!.fire('ended'); // a late event of the stopped clip changes nothing
       queue.enqueue(clip('C', 1, true)); // synthesised before the service heard the interrupt
       expect(elements).toHaveLength(1);
@@ -115,8 +125,15 @@ describe('speech', () => {
 
       queue.enqueue(clip('D', 2, true));
       elements[1]!.fire('ended');
-      expect(elements.map((element) => element.source.slice(-1))).toEqual(['A', 'D']);
+      expect(elements.map((element) => [element.source.slice(-1), element.released])).toEqual([['A', true], ['D', true]]);
       expect(log.slice(2)).toEqual(['ack', 'stop D', 'quiet']);
+    });
+
+    it('a clip playing when the window goes away is released', () => {
+      const { queue, current } = harness();
+      queue.enqueue(clip('A', 1, true));
+      queue.dispose();
+      expect(current()).toMatchObject({ paused: true, released: true });
     });
 
     it('clips that name no reply are never dropped', () => {

@@ -6,6 +6,16 @@ export interface Clip {
   addEventListener(type: 'playing' | 'ended' | 'error', listener: () => void): void;
   play(): Promise<void>;
   pause(): void;
+  // With load(), lets go of the clip's data and decoder, which a finished element otherwise keeps
+  // until it is collected (half a MiB a clip in the web process).
+  removeAttribute(name: 'src'): void;
+  load(): void;
+}
+
+function release(element: Clip): void {
+  element.pause();
+  element.removeAttribute('src');
+  element.load();
 }
 
 // One sentence of a reply, as a "tts_audio" event brings it. Services that say nothing of the
@@ -77,6 +87,7 @@ export function createSpeechQueue(hooks: SpeechHooks): SpeechQueue {
       acknowledge();
       current = null;
       hooks.onStop(clip);
+      release(element);
       playNext(clip.last !== false);
     };
     current = { clip, element, cancel: () => (settled = true) };
@@ -105,8 +116,8 @@ export function createSpeechQueue(hooks: SpeechHooks): SpeechQueue {
       current = null;
       if (playing) {
         playing.cancel();
-        playing.element.pause();
         hooks.onStop(playing.clip);
+        release(playing.element);
       }
       if (playing || wasWaiting) hooks.onQuiet();
     },
@@ -116,7 +127,7 @@ export function createSpeechQueue(hooks: SpeechHooks): SpeechQueue {
     dispose() {
       cancelQuietTimer();
       current?.cancel();
-      current?.element.pause();
+      if (current) release(current.element);
       current = null;
       waiting.length = 0;
     },
