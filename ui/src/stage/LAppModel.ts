@@ -336,8 +336,7 @@ export class LAppModel extends CharacterUserModel {
       : motionUpdated
         ? this._motionManager.secondsUntilBlinkMoves(BLINK_LOOKAHEAD_SECONDS)
         : (this._eyeBlink?.secondsUntilBlink() ?? null);
-    // A blink under way is drawn at the full rate; one due soon gets a frame for its first moment.
-    return { animating: this.isAnimating() || blinkInSeconds === 0, blinkInSeconds, ...this._picture.measure(deltaSeconds) };
+    return { animating: this.isAnimating(), blinkInSeconds, ...this._picture.measure(deltaSeconds) };
   }
 
   // Dozes off (true) or wakes (false); the change plays out over the next updates.

@@ -9,7 +9,9 @@ describe('framePacing', () => {
     it.each<[string, Partial<StageSignals>, string, boolean, number | null]>([
       ['idle: breath and sway at the reduced rate', {}, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['a motion, fade, drag or speech: every display frame', { animating: true }, 'moving', false, 0],
-      ['a blink (fast parameter change): every display frame', { changePerSecond: 10 }, 'moving', false, 0],
+      ['a fast parameter change: every display frame', { changePerSecond: 10 }, 'moving', false, 0],
+      ['a blink under way: half the display rate', { fastDueMs: 0, changePerSecond: 10 }, 'blinking', false, FRAME_INTERVAL_MS.blinking],
+      ['a blink during a motion: the motion decides', { fastDueMs: 0, animating: true }, 'moving', false, 0],
       ['the breath at its fastest stays idle', { changePerSecond: 1 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['nothing changes at all: still the idle rate, frames are skipped', { changePerSecond: 0 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['a blink due sooner than the next idle frame: the next frame comes when it begins', { fastDueMs: 30 }, 'idle', false, 30],

@@ -5,6 +5,9 @@
 // Milliseconds between frames; 0 is every display frame.
 export const FRAME_INTERVAL_MS = {
   moving: 0,
+  // Blinks make about a third of the idle frames. At half the display's rate the lids still close
+  // and open over several frames (film shows blinks at 24 a second), for half the cost.
+  blinking: 1000 / 30,
   // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
   // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
   // 10; a dozing character breathes at half speed and 2 are enough.
@@ -32,7 +35,8 @@ export interface StageSignals {
   // The largest change of any parameter since the last update, as a share of its range per second.
   changePerSecond: number;
   // Milliseconds until something the character does on its own schedule starts moving fast (the
-  // next blink); null: nothing due. A frame at the reduced rate would catch it late, half done.
+  // next blink), 0 while it is under way; null: nothing due. A frame at the reduced rate would
+  // catch it late, half done.
   fastDueMs: number | null;
   // Milliseconds since the last pointer over the character, click, chat, speech or event.
   quietMs: number;
@@ -40,7 +44,7 @@ export interface StageSignals {
   sleepDelayMs: number | null;
 }
 
-export type StageMode = 'hidden' | 'moving' | 'idle' | 'asleep';
+export type StageMode = 'hidden' | 'moving' | 'blinking' | 'idle' | 'asleep';
 
 export interface FramePlan {
   mode: StageMode;
@@ -56,8 +60,10 @@ export function isAsleep(quietMs: number, sleepDelayMs: number | null): boolean 
 export function planFrames(signals: StageSignals): FramePlan {
   const asleep = isAsleep(signals.quietMs, signals.sleepDelayMs);
   if (!signals.visible) return { mode: 'hidden', asleep, intervalMs: null };
-  if (signals.animating || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
+  if (signals.animating) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   const due = signals.fastDueMs ?? Infinity;
+  if (due === 0) return { mode: 'blinking', asleep, intervalMs: FRAME_INTERVAL_MS.blinking };
+  if (signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   if (asleep) return { mode: 'asleep', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.asleep, due) };
   return { mode: 'idle', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
 }
