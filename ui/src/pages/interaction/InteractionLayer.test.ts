@@ -37,6 +37,8 @@ class FakeAudio {
   pause() {
     this.paused = true;
   }
+  removeAttribute() {}
+  load() {}
   fire(type: string) {
     for (const listener of this.listeners[type] ?? []) listener();
   }
