@@ -3,22 +3,29 @@
 // input), or the whole window while the background picture shows.
 import { onBeforeUnmount, onMounted, type Ref } from 'vue';
 import { invoke } from '../../shell';
-import { LAppDelegate } from '../../stage/LAppDelegate';
+import { LAppDelegate, type FrameAlpha } from '../../stage/LAppDelegate';
 import { elementRects, onPage, sameRegion, solidRects, type Rect } from './inputRegion';
 
 const PERIOD_MS = 250;
 const CELL_PIXELS = 8;
 
-async function characterRects(): Promise<Rect[]> {
-  const frame = await LAppDelegate.getInstance().latestFrameAlpha();
-  if (!frame) return [];
-  return onPage(solidRects(frame.mask, CELL_PIXELS), frame.box, frame.mask);
+// The drawn character's rectangles, worked out again only when a new frame's alpha was read: the
+// stage reads it a few times a second at most, and not at all while nothing moves.
+function characterRegion(): () => Promise<Rect[]> {
+  let measured: { frame: FrameAlpha; rects: Rect[] } | null = null;
+  return async () => {
+    const frame = await LAppDelegate.getInstance().latestFrameAlpha();
+    if (!frame) return [];
+    if (measured?.frame !== frame) measured = { frame, rects: onPage(solidRects(frame.mask, CELL_PIXELS), frame.box, frame.mask) };
+    return measured.rects;
+  };
 }
 
 export function useInputRegion(root: Ref<HTMLElement | null>, wholeWindow: () => boolean): void {
   let timer: number | undefined;
   let sent: Rect[] | null = null;
   let busy = false;
+  const characterRects = characterRegion();
 
   async function report(): Promise<void> {
     if (busy || document.hidden || !root.value) return;
