@@ -14,11 +14,12 @@ export class Breath {
 
   constructor(private readonly parameters: BreathParameter[]) {}
 
-  updateParameters(params: ModelParameters, delta: number): void {
+  // amplitude: a share of each swing's peak.
+  updateParameters(params: ModelParameters, delta: number, amplitude = 1): void {
     this.time += delta;
     for (const p of this.parameters) {
       const phase = (this.time * 2 * Math.PI) / p.cycle;
-      params.add(p.parameterId, p.offset + p.peak * Math.sin(phase), p.weight);
+      params.add(p.parameterId, p.offset + p.peak * amplitude * Math.sin(phase), p.weight);
     }
   }
 }

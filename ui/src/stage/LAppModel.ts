@@ -14,7 +14,7 @@ import { CharacterUserModel } from '../character-kit/user-model';
 import { Matrix44 } from '../character-kit/matrix44';
 import { GlContextHolder, type StageContext } from './glContext';
 import { LAppWavLevelMeter } from './LAppWavLevelMeter';
-import { FRAME_INTERVAL_MS } from './framePacing';
+import { FRAME_INTERVAL_MS, VISIBLE_PIXELS } from './framePacing';
 import { decodeText, loadFile } from './loadFile';
 import { PictureTracker, type PictureChange } from './pictureChange';
 import { LoadStep } from './LoadStep';
@@ -48,8 +48,9 @@ export interface FrameChange extends PictureChange {
 
 export const STILL: FrameChange = { animating: false, blinkInSeconds: null, changePerSecond: 0, visible: false };
 
-// Dozing: eyes close over DOZE_OFF_SECONDS (the model's `sleepy` expression when it has one),
-// the head sinks and the breath slows; waking reverses it quicker, a short waking motion.
+// Dozing: eyes close over DOZE_OFF_SECONDS (under the model's `sleepy` face when it has one, whose
+// eyes are only heavy), the head sinks and stops swaying, so that ears, hair and tail settle, and
+// the breath slows; waking reverses it quicker, a short waking motion.
 const SLEEPY_EXPRESSION = 'sleepy';
 
 // How far ahead a playing motion's blink is looked for: a little more than the idle frame interval,
@@ -59,14 +60,16 @@ const DOZE_OFF_SECONDS = 1.5;
 const WAKE_SECONDS = 0.6;
 const DOZE_HEAD_DROP = 12;
 const DOZE_BREATH_SLOWING = 0.5;
+const DOZE_SWAY_STILLING = 1;
 
-const BREATH_TABLE = [
+// The head and body sway with the breath while awake.
+const SWAY_TABLE = [
   { parameterId: 'ParamAngleX', offset: 0, peak: 15, cycle: 6.5345, weight: 0.5 },
   { parameterId: 'ParamAngleY', offset: 0, peak: 8, cycle: 3.5345, weight: 0.5 },
   { parameterId: 'ParamAngleZ', offset: 0, peak: 10, cycle: 5.5345, weight: 0.5 },
   { parameterId: 'ParamBodyAngleX', offset: 0, peak: 4, cycle: 15.5345, weight: 0.5 },
-  { parameterId: 'ParamBreath', offset: 0.5, peak: 0.5, cycle: 3.2345, weight: 1 },
 ];
+const BREATH_TABLE = [{ parameterId: 'ParamBreath', offset: 0.5, peak: 0.5, cycle: 3.2345, weight: 1 }];
 
 export class LAppModel extends CharacterUserModel {
   readonly _events = new StageEventEmitter<ModelEvents>();
@@ -92,6 +95,7 @@ export class LAppModel extends CharacterUserModel {
   private readonly _wavLevelMeter: LAppWavLevelMeter;
   private _released = false;
   private _picture: PictureTracker | null = null;
+  private _sway: Breath | null = null;
   private _doze = 0; // 0 awake … 1 dozing
   private _dozeTarget = 0;
   private _speaking = false;
@@ -156,6 +160,7 @@ export class LAppModel extends CharacterUserModel {
     this.state = LoadStep.SetupEyeBlink;
     if (setting.eyeBlinkParameterIds.length > 0) this._eyeBlink = new EyeBlink(setting.eyeBlinkParameterIds);
     this.state = LoadStep.SetupBreath;
+    this._sway = new Breath(SWAY_TABLE);
     this._breath = new Breath(BREATH_TABLE);
     this.state = LoadStep.LoadUserData;
     if (setting.userData) {
@@ -318,8 +323,10 @@ export class LAppModel extends CharacterUserModel {
 
     const doze = easeSine(this._doze);
     params.add('ParamAngleY', -DOZE_HEAD_DROP * doze);
-    if (!this._expressions.has(SLEEPY_EXPRESSION)) for (const id of this._eyeBlinkIds) params.multiply(id, 1 - doze);
-    this._breath?.updateParameters(params, deltaSeconds * (1 - DOZE_BREATH_SLOWING * doze));
+    for (const id of this._eyeBlinkIds) params.multiply(id, 1 - doze);
+    const breathSeconds = deltaSeconds * (1 - DOZE_BREATH_SLOWING * doze);
+    this._sway?.updateParameters(params, breathSeconds, 1 - DOZE_SWAY_STILLING * doze);
+    this._breath?.updateParameters(params, breathSeconds);
     this._physics?.evaluate(params, deltaSeconds);
 
     // Speech from the companion or a motion's sound: the mouth moves, so frames are drawn in full.
@@ -336,7 +343,8 @@ export class LAppModel extends CharacterUserModel {
       : motionUpdated
         ? this._motionManager.secondsUntilBlinkMoves(BLINK_LOOKAHEAD_SECONDS)
         : (this._eyeBlink?.secondsUntilBlink() ?? null);
-    return { animating: this.isAnimating(), blinkInSeconds, ...this._picture.measure(deltaSeconds) };
+    const visiblePixels = dozing ? VISIBLE_PIXELS.dozing : VISIBLE_PIXELS.awake;
+    return { animating: this.isAnimating(), blinkInSeconds, ...this._picture.measure(deltaSeconds, visiblePixels) };
   }
 
   // Dozes off (true) or wakes (false); the change plays out over the next updates.

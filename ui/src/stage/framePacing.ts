@@ -10,9 +10,10 @@ export const FRAME_INTERVAL_MS = {
   blinking: 1000 / 30,
   // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
   // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
-  // 10; a dozing character breathes at half speed and 2 are enough.
+  // 10. A dozing character only breathes, at half speed: one frame a second moves its chest by
+  // about a pixel.
   idle: 1000 / 10,
-  asleep: 1000 / 2,
+  asleep: 1000,
 } as const;
 
 // A parameter moving faster than this share of its range per second counts as fast: a blink
@@ -21,8 +22,9 @@ export const FAST_CHANGE_PER_SECOND = 3;
 
 // A picture whose shapes all moved less than this many screen pixels since the last drawn one,
 // and whose drawables all faded by less than this share, would not look different, so it is not
-// drawn. Half-pixel steps read as smooth motion with filtered textures.
-export const VISIBLE_PIXELS = 0.5;
+// drawn. Half-pixel steps read as smooth motion with filtered textures; a dozing character only
+// breathes, and its slow breath looks as calm in whole pixels, with half the frames.
+export const VISIBLE_PIXELS = { awake: 0.5, dozing: 1 } as const;
 export const VISIBLE_OPACITY_CHANGE = 0.02;
 
 export const DEFAULT_SLEEP_DELAY_SECONDS = 300;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { PictureTracker, type PictureSource } from './pictureChange';
+import { VISIBLE_PIXELS } from './framePacing';
 
 // Two drawables of two vertices each, drawn at 100 screen pixels per model unit.
 const PIXELS_PER_UNIT = 100;
@@ -37,6 +38,17 @@ describe('PictureTracker', () => {
     tracker.markDrawn(PIXELS_PER_UNIT);
     change(model);
     expect(tracker.measure(0.1).visible).toBe(visible);
+  });
+
+  it.each([
+    ['awake', VISIBLE_PIXELS.awake, true],
+    ['dozing', VISIBLE_PIXELS.dozing, false],
+  ])('a vertex moved 0.6 px, %s → drawn again: %s', (_name, visiblePixels, visible) => {
+    const model = source();
+    const tracker = new PictureTracker(model);
+    tracker.markDrawn(PIXELS_PER_UNIT);
+    model.drawableVertexPositions[0]![3] = 0.506;
+    expect(tracker.measure(0.1, visiblePixels).visible).toBe(visible);
   });
 
   it('adds up small steps against the last drawn picture, not the previous update', () => {

@@ -44,14 +44,14 @@ export class PictureTracker {
     this.read(this.previous);
   }
 
-  // Call after each update of the model.
-  measure(deltaSeconds: number): PictureChange {
+  // Call after each update of the model; a picture counts as changed from `visiblePixels` on.
+  measure(deltaSeconds: number, visiblePixels: number = VISIBLE_PIXELS.awake): PictureChange {
     this.read(this.current);
     const sinceUpdate = largestChange(this.previous, this.current, this.minimums, this.maximums);
     this.previous.set(this.current);
     return {
       changePerSecond: deltaSeconds > 0 ? sinceUpdate / deltaSeconds : 0,
-      visible: this.pixelsPerUnit === null || this.differsFromDrawn(this.pixelsPerUnit),
+      visible: this.pixelsPerUnit === null || this.differsFromDrawn(visiblePixels / this.pixelsPerUnit),
     };
   }
 
@@ -62,8 +62,7 @@ export class PictureTracker {
     this.pixelsPerUnit = pixelsPerUnit;
   }
 
-  private differsFromDrawn(pixelsPerUnit: number): boolean {
-    const smallestShift = VISIBLE_PIXELS / pixelsPerUnit;
+  private differsFromDrawn(smallestShift: number): boolean {
     const { drawableOpacities, drawableVertexPositions } = this.source;
     for (let d = 0; d < drawableOpacities.length; d += 1) {
       const opacity = drawableOpacities[d]!;
