@@ -29,6 +29,7 @@ describe('settings', () => {
     assert.deepEqual({ wake_word: stored.wake_word, sleep_word: stored.sleep_word }, { wake_word: '小薇小薇', sleep_word: '再见' });
 
     await page.reload();
+    await page.locator('.menu').getByText('语音设置').click();
     await page.waitForFunction(() => document.querySelector('input[placeholder="请输入唤醒词"]')?.value === '小薇小薇');
     assert.equal(await page.getByPlaceholder('请输入睡眠词').inputValue(), '再见');
   });

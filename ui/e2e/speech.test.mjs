@@ -32,19 +32,24 @@ function toneClip(seconds, level, frequency = 220) {
 // known by the length of its address.
 function watchAudio() {
   window.audioLog = [];
-  const note = (what, element) =>
-    window.audioLog.push({ what, clip: element.src.length, at: performance.now(), bubble: document.querySelector('.bubble.visible') !== null });
+  const note = (what, source) =>
+    window.audioLog.push({ what, clip: source.length, at: performance.now(), bubble: document.querySelector('.bubble.visible') !== null });
   // Listening from the clip's creation hears its end before the page does (and starts the next).
   const NativeAudio = window.Audio;
   window.Audio = function (source) {
     const element = new NativeAudio(source);
-    element.addEventListener('ended', () => note('ended', element));
-    element.addEventListener('pause', () => element.ended || note('stopped', element));
+    let over = false;
+    const end = (what) => over || ((over = true), note(what, source));
+    element.addEventListener('ended', () => end('ended'));
+    // A stopped clip is paused, and let go of at once, which drops the pending 'pause' event
+    // and fires 'emptied' instead. (A clip that plays to its end is paused just before 'ended'.)
+    element.addEventListener('pause', () => element.ended || end('stopped'));
+    element.addEventListener('emptied', () => end('stopped'));
     return element;
   };
   const play = HTMLMediaElement.prototype.play;
   HTMLMediaElement.prototype.play = function () {
-    note('play', this);
+    note('play', this.src);
     return play.call(this);
   };
 }
