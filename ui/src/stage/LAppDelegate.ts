@@ -52,6 +52,9 @@ export class LAppDelegate {
   private alphaWaiters: ((frame: FrameAlpha | null) => void)[] = [];
   private latestAlpha: FrameAlpha | null = null;
   private alphaReadAt = -Infinity;
+  // The frame's pixels as read back, kept between reads: a megabyte a read, a few reads a second,
+  // is garbage the page would otherwise collect all day.
+  private pixels = new Uint8Array(0);
   private loop: FrameLoop | null = null;
   private sleepDelayMs: number | null = DEFAULT_SLEEP_DELAY_SECONDS * 1000;
   private readonly asleepListeners = new Set<(asleep: boolean) => void>();
@@ -193,7 +196,8 @@ export class LAppDelegate {
 
   private readAlpha(gl: WebGL2RenderingContext): void {
     const { width, height } = gl.canvas;
-    const pixels = new Uint8Array(width * height * 4);
+    if (this.pixels.length !== width * height * 4) this.pixels = new Uint8Array(width * height * 4);
+    const pixels = this.pixels;
     gl.bindFramebuffer(gl.FRAMEBUFFER, this.frameBuffer);
     gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     const alpha = new Uint8Array(width * height);
