@@ -69,7 +69,9 @@ def cpu_seconds(pid):
 
 
 def memory_by_process(pid):
-    """(PSS, RSS) in KiB of each process of the tree, by (pid, name)."""
+    """(PSS, RSS, private) in KiB of each process of the tree, by (pid, name). Private memory (USS)
+    is what the process alone holds: unlike PSS, it does not move when other processes start or
+    end that share its libraries (another WebKit application, say)."""
     used = {}
     for member in descendants(pid):
         try:
@@ -78,14 +80,16 @@ def memory_by_process(pid):
         except OSError:
             continue
         values = dict(line.split(":", 1) for line in text.splitlines() if ":" in line)
-        used[member, name] = tuple(int(values.get(key, "0 kB").split()[0]) for key in ("Pss", "Rss"))
+        pss, rss, clean, dirty = (int(values.get(key, "0 kB").split()[0])
+                                  for key in ("Pss", "Rss", "Private_Clean", "Private_Dirty"))
+        used[member, name] = pss, rss, clean + dirty
     return used
 
 
 def memory_kib(pid):
     """(PSS, RSS) in KiB over the process tree."""
     used = memory_by_process(pid).values()
-    return sum(pss for pss, _ in used), sum(rss for _, rss in used)
+    return sum(pss for pss, _, _ in used), sum(rss for _, rss, _ in used)
 
 
 class Screen:

@@ -15,7 +15,7 @@ benchmark then stores the service's port and the character's sleep delay and lau
 - with --soak-minutes N (60 for the full hour): N minutes of use under a window manager (openbox),
   a reply with speech pushed by the stand-in every 10 s, the settings window and the notes window
   opened through the character's menu and closed by the window manager every minute; the tree's
-  PSS once a minute, and its growth after the first WARMUP minutes.
+  PSS and private memory once a minute, and their growth after the first WARMUP minutes.
 
 Usage: desktop_idle_bench.py VELKORA [--window S] [--sleep-delay S] [--soak-minutes N]
 """
@@ -148,9 +148,11 @@ def soak(run, service, minutes):
         if run.process.poll() is not None:
             sys.exit(f"the application ended during minute {minute + 1} with {run.process.returncode}")
         by_process = memory_by_process(run.process.pid)
-        curve.append(sum(pss for pss, _ in by_process.values()) / 1024)
-        shares = ", ".join(f"{name} {pss / 1024:.0f}" for (_, name), (pss, _) in sorted(by_process.items()))
-        print(f"soak minute {minute + 1}: PSS {curve[-1]:.1f} MiB ({shares})", flush=True)
+        curve.append(tuple(sum(values[i] for values in by_process.values()) / 1024 for i in (0, 2)))
+        shares = ", ".join(f"{name} {pss / 1024:.0f}/{private / 1024:.0f}"
+                           for (_, name), (pss, _, private) in sorted(by_process.items()))
+        print(f"soak minute {minute + 1}: PSS {curve[-1][0]:.1f} MiB, private {curve[-1][1]:.1f} MiB "
+              f"(PSS/private by process: {shares})", flush=True)
     return curve
 
 
@@ -215,12 +217,15 @@ def main():
     for state, (_, _, by_name) in figures.items():
         shares = sorted(by_name.items(), key=lambda item: -item[1])
         print(f"{state}, by process: " + ", ".join(f"{name} {cpu:.1f} %" for name, cpu in shares if cpu >= 0.05))
-    if curve:
-        print("soak PSS per minute (MiB): " + ", ".join(f"{value:.0f}" for value in curve))
-        if len(curve) > WARMUP_MINUTES:
-            base = curve[WARMUP_MINUTES - 1]
-            print(f"growth after minute {WARMUP_MINUTES}: {curve[-1] - base:+.1f} MiB, "
-                  f"largest {max(curve[WARMUP_MINUTES:]) - base:+.1f} MiB")
+    for index, measure in enumerate(("PSS", "private memory")):
+        if not curve:
+            break
+        values = [minute[index] for minute in curve]
+        print(f"soak {measure} per minute (MiB): " + ", ".join(f"{value:.0f}" for value in values))
+        if len(values) > WARMUP_MINUTES:
+            base = values[WARMUP_MINUTES - 1]
+            print(f"{measure} growth after minute {WARMUP_MINUTES}: {values[-1] - base:+.1f} MiB, "
+                  f"largest {max(values[WARMUP_MINUTES:]) - base:+.1f} MiB")
 
 
 if __name__ == "__main__":
