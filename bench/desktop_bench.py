@@ -69,9 +69,10 @@ def cpu_seconds(pid):
 
 
 def memory_by_process(pid):
-    """(PSS, RSS, private) in KiB of each process of the tree, by (pid, name). Private memory (USS)
-    is what the process alone holds: unlike PSS, it does not move when other processes start or
-    end that share its libraries (another WebKit application, say)."""
+    """(PSS, RSS, private dirty) in KiB of each process of the tree, by (pid, name). Private dirty
+    memory (its heaps, mostly) is what a leak grows: unlike PSS, and unlike private clean pages, it
+    does not move when other processes that map the same libraries start or end (another WebKit
+    application, say)."""
     used = {}
     for member in descendants(pid):
         try:
@@ -80,9 +81,7 @@ def memory_by_process(pid):
         except OSError:
             continue
         values = dict(line.split(":", 1) for line in text.splitlines() if ":" in line)
-        pss, rss, clean, dirty = (int(values.get(key, "0 kB").split()[0])
-                                  for key in ("Pss", "Rss", "Private_Clean", "Private_Dirty"))
-        used[member, name] = pss, rss, clean + dirty
+        used[member, name] = tuple(int(values.get(key, "0 kB").split()[0]) for key in ("Pss", "Rss", "Private_Dirty"))
     return used
 
 

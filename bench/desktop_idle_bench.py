@@ -15,7 +15,7 @@ benchmark then stores the service's port and the character's sleep delay and lau
 - with --soak-minutes N (60 for the full hour): N minutes of use under a window manager (openbox),
   a reply with speech pushed by the stand-in every 10 s, the settings window and the notes window
   opened through the character's menu and closed by the window manager every minute; the tree's
-  PSS and private memory once a minute, and their growth after the first WARMUP minutes.
+  PSS and private dirty memory once a minute, and their growth after the first WARMUP minutes.
 
 Usage: desktop_idle_bench.py VELKORA [--window S] [--sleep-delay S] [--soak-minutes N]
 """
@@ -151,8 +151,8 @@ def soak(run, service, minutes):
         curve.append(tuple(sum(values[i] for values in by_process.values()) / 1024 for i in (0, 2)))
         shares = ", ".join(f"{name} {pss / 1024:.0f}/{private / 1024:.0f}"
                            for (_, name), (pss, _, private) in sorted(by_process.items()))
-        print(f"soak minute {minute + 1}: PSS {curve[-1][0]:.1f} MiB, private {curve[-1][1]:.1f} MiB "
-              f"(PSS/private by process: {shares})", flush=True)
+        print(f"soak minute {minute + 1}: PSS {curve[-1][0]:.1f} MiB, private dirty {curve[-1][1]:.1f} MiB "
+              f"(PSS/private dirty by process: {shares})", flush=True)
     return curve
 
 
@@ -217,7 +217,7 @@ def main():
     for state, (_, _, by_name) in figures.items():
         shares = sorted(by_name.items(), key=lambda item: -item[1])
         print(f"{state}, by process: " + ", ".join(f"{name} {cpu:.1f} %" for name, cpu in shares if cpu >= 0.05))
-    for index, measure in enumerate(("PSS", "private memory")):
+    for index, measure in enumerate(("PSS", "private dirty memory")):
         if not curve:
             break
         values = [minute[index] for minute in curve]
