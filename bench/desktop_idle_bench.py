@@ -217,9 +217,7 @@ def main():
     for state, (_, _, by_name) in figures.items():
         shares = sorted(by_name.items(), key=lambda item: -item[1])
         print(f"{state}, by process: " + ", ".join(f"{name} {cpu:.1f} %" for name, cpu in shares if cpu >= 0.05))
-    for index, measure in enumerate(("PSS", "private dirty memory")):
-        if not curve:
-            break
+    for index, measure in enumerate(("PSS", "private dirty memory") if curve else ()):
         values = [minute[index] for minute in curve]
         print(f"soak {measure} per minute (MiB): " + ", ".join(f"{value:.0f}" for value in values))
         if len(values) > WARMUP_MINUTES:

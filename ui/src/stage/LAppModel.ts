@@ -60,7 +60,6 @@ const DOZE_OFF_SECONDS = 1.5;
 const WAKE_SECONDS = 0.6;
 const DOZE_HEAD_DROP = 12;
 const DOZE_BREATH_SLOWING = 0.5;
-const DOZE_SWAY_STILLING = 1;
 
 // The head and body sway with the breath while awake.
 const SWAY_TABLE = [
@@ -325,7 +324,7 @@ export class LAppModel extends CharacterUserModel {
     params.add('ParamAngleY', -DOZE_HEAD_DROP * doze);
     for (const id of this._eyeBlinkIds) params.multiply(id, 1 - doze);
     const breathSeconds = deltaSeconds * (1 - DOZE_BREATH_SLOWING * doze);
-    this._sway?.updateParameters(params, breathSeconds, 1 - DOZE_SWAY_STILLING * doze);
+    this._sway?.updateParameters(params, breathSeconds, 1 - doze);
     this._breath?.updateParameters(params, breathSeconds);
     this._physics?.evaluate(params, deltaSeconds);
 

@@ -7,7 +7,7 @@ export interface Clip {
   play(): Promise<void>;
   pause(): void;
   // With load(), lets go of the clip's data and decoder, which a finished element otherwise keeps
-  // until it is collected (half a MiB a clip in the web process).
+  // until it is collected (most of a MiB a clip in the web process).
   removeAttribute(name: 'src'): void;
   load(): void;
 }
