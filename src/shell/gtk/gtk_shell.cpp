@@ -16,6 +16,7 @@
 #include "shell/gtk/monitors.h"
 #include "shell/gtk/page_window.h"
 #include "shell/gtk/save_downloads.h"
+#include "shell/gtk/software_rendering.h"
 #include "shell/gtk/tray_icon.h"
 #include "shell/ui_call.h"
 #include "windows/placement.h"
@@ -289,6 +290,7 @@ class GtkShell final : public Shell {
 }  // namespace
 
 std::unique_ptr<Shell> make_gtk_shell(bool native_wayland) {
+  gtk::rasterise_on_drawing_thread();  // before the shell's decoder thread starts
   return std::make_unique<GtkShell>(native_wayland);
 }
 

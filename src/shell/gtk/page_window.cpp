@@ -1,11 +1,11 @@
 #include "shell/gtk/page_window.h"
 
 #include <cstring>
-#include <filesystem>
 
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/layer_surface.h"
 #include "shell/gtk/navigation_policy.h"
+#include "shell/gtk/software_rendering.h"
 #include "shell/page_message.h"
 #include "shell/window_operation.h"
 #include "util/log.h"
@@ -68,24 +68,15 @@ void open_in_default_handler(GtkWidget* window, const char* uri) {
   }
 }
 
-// A GPU shows itself by a render node. Without one, WebKit's compositing draws every frame twice
-// on the CPU (the page's layers, then the window); painting the page straight into the window
-// costs about half as much.
-bool gpu_present() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  return false;
-}
-
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
                              WebKitUserContentManager* content) {
   // Speech arrives without a click; a desktop application plays it.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  static const bool with_gpu = gpu_present();
   WebKitSettings* settings = webkit_settings_new();
-  if (!with_gpu)
+  // Without a GPU, WebKit's compositing draws every frame twice on the CPU (the page's layers,
+  // then the window); painting the page straight into the window costs about half as much.
+  if (!gpu_present())
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gpointer view =

@@ -271,7 +271,7 @@ export class LAppModel extends CharacterUserModel {
             this.path(file),
             true,
             (info) => {
-              renderer.bindTexture(index, info.id);
+              renderer.bindTexture(index, info.id, info);
               resolve(true);
             },
             () => resolve(false),

@@ -2,7 +2,8 @@
 // texture and opacity, clipped drawables through a mask texture drawn from their masks.
 import type { RigModel } from '../../character-core';
 import { createProgram } from './gl-program';
-import { RIG_FRAGMENT_SHADER, RIG_VERTEX_SHADER } from './rig-shaders';
+import { RIG_CLIPPED_FRAGMENT_SHADER, RIG_FRAGMENT_SHADER, RIG_VERTEX_SHADER } from './rig-shaders';
+import { baseLevel, texelsPerUnit, type TextureSize } from './texture-level';
 
 interface DrawableBuffers {
   vao: WebGLVertexArrayObject;
@@ -11,6 +12,23 @@ interface DrawableBuffers {
   indices: WebGLBuffer;
   indexCount: number;
 }
+
+interface RigProgram {
+  program: WebGLProgram;
+  uniforms: Record<'matrix' | 'texture' | 'mask' | 'opacity' | 'viewport', WebGLUniformLocation | null>;
+}
+
+interface BoundTexture {
+  texture: WebGLTexture;
+  size: TextureSize;
+  // Texels per model unit, worked out at the first draw; null: the drawables do not tell.
+  density?: number | null;
+  level?: number;
+}
+
+// The vertex shader's attribute locations, shared by both programs and every drawable's arrays.
+const POSITION_LOCATION = 0;
+const UV_LOCATION = 1;
 
 interface MaskTarget {
   framebuffer: WebGLFramebuffer;
@@ -22,9 +40,9 @@ interface MaskTarget {
 export type RendererResult = { ok: true; renderer: RigRenderer } | { ok: false; error: string };
 
 export class RigRenderer {
-  private readonly textures = new Map<number, WebGLTexture>();
+  private readonly textures = new Map<number, BoundTexture>();
   private readonly buffers: DrawableBuffers[];
-  private readonly uniforms: Record<'matrix' | 'texture' | 'mask' | 'opacity' | 'clipped' | 'viewport', WebGLUniformLocation | null>;
+  private inUse: RigProgram | null = null;
   private mask: MaskTarget | null = null;
   private maskKey = '';
   private mvp = new Float32Array(16);
@@ -35,28 +53,34 @@ export class RigRenderer {
   private constructor(
     private readonly gl: WebGL2RenderingContext,
     private readonly model: RigModel,
-    private readonly program: WebGLProgram,
+    // Unclipped drawables and masks; clipped drawables.
+    private readonly plain: RigProgram,
+    private readonly clipped: RigProgram,
   ) {
-    const location = (name: string): WebGLUniformLocation | null => gl.getUniformLocation(program, name);
-    this.uniforms = {
-      matrix: location('u_matrix'),
-      texture: location('u_texture'),
-      mask: location('u_mask'),
-      opacity: location('u_opacity'),
-      clipped: location('u_clipped'),
-      viewport: location('u_viewport'),
-    };
     this.buffers = model.drawableIds.map((_, i) => this.createBuffers(i));
   }
 
   static create(gl: WebGL2RenderingContext, model: RigModel): RendererResult {
-    const program = createProgram(gl, RIG_VERTEX_SHADER, RIG_FRAGMENT_SHADER);
-    if (!program.ok) return { ok: false, error: `model renderer: ${program.error}` };
-    return { ok: true, renderer: new RigRenderer(gl, model, program.program) };
+    const plain = createProgram(gl, RIG_VERTEX_SHADER, RIG_FRAGMENT_SHADER);
+    if (!plain.ok) return { ok: false, error: `model renderer: ${plain.error}` };
+    const clipped = createProgram(gl, RIG_VERTEX_SHADER, RIG_CLIPPED_FRAGMENT_SHADER);
+    if (!clipped.ok) {
+      gl.deleteProgram(plain.program);
+      return { ok: false, error: `model renderer, clipped drawables: ${clipped.error}` };
+    }
+    const withUniforms = (program: WebGLProgram): RigProgram => {
+      const location = (name: string): WebGLUniformLocation | null => gl.getUniformLocation(program, name);
+      return {
+        program,
+        uniforms: { matrix: location('u_matrix'), texture: location('u_texture'), mask: location('u_mask'), opacity: location('u_opacity'), viewport: location('u_viewport') },
+      };
+    };
+    return { ok: true, renderer: new RigRenderer(gl, model, withUniforms(plain.program), withUniforms(clipped.program)) };
   }
 
-  bindTexture(index: number, texture: WebGLTexture): void {
-    this.textures.set(index, texture);
+  // `texture` has its mipmaps; the renderer samples the level nearest the drawn size.
+  bindTexture(index: number, texture: WebGLTexture, size: TextureSize): void {
+    this.textures.set(index, { texture, size });
   }
 
   setIsPremultipliedAlpha(premultiplied: boolean): void {
@@ -76,15 +100,19 @@ export class RigRenderer {
   drawModel(modelOpacity: number): void {
     const gl = this.gl;
     const model = this.model;
-    gl.useProgram(this.program);
     gl.disable(gl.DEPTH_TEST);
     gl.disable(gl.CULL_FACE);
     gl.enable(gl.BLEND);
     gl.blendFunc(this.premultipliedAlpha ? gl.ONE : gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-    gl.uniformMatrix4fv(this.uniforms.matrix, false, this.mvp);
-    gl.uniform1i(this.uniforms.texture, 0);
-    gl.uniform1i(this.uniforms.mask, 1);
-    gl.uniform2f(this.uniforms.viewport, this.viewport[2], this.viewport[3]);
+    for (const { program, uniforms } of [this.plain, this.clipped]) {
+      gl.useProgram(program);
+      gl.uniformMatrix4fv(uniforms.matrix, false, this.mvp);
+      gl.uniform1i(uniforms.texture, 0);
+      gl.uniform1i(uniforms.mask, 1);
+      gl.uniform2f(uniforms.viewport, this.viewport[2], this.viewport[3]);
+    }
+    this.inUse = this.clipped;
+    this.sampleLevelsForDrawnSize();
     this.maskKey = '';
     for (const index of model.renderOrder) {
       const opacity = model.drawableOpacities[index]! * modelOpacity;
@@ -97,6 +125,7 @@ export class RigRenderer {
       gl.bindFramebuffer(gl.FRAMEBUFFER, this.framebuffer);
       gl.viewport(...this.viewport);
       if (clipped) gl.enable(gl.SCISSOR_TEST);
+      this.use(clipped ? this.clipped : this.plain);
       this.drawDrawable(index, opacity, clipped);
       gl.disable(gl.SCISSOR_TEST);
     }
@@ -115,24 +144,46 @@ export class RigRenderer {
       gl.deleteFramebuffer(this.mask.framebuffer);
       gl.deleteTexture(this.mask.texture);
     }
-    gl.deleteProgram(this.program);
+    gl.deleteProgram(this.plain.program);
+    gl.deleteProgram(this.clipped.program);
+  }
+
+  private use(program: RigProgram): void {
+    if (this.inUse === program) return;
+    this.gl.useProgram(program.program);
+    this.inUse = program;
+  }
+
+  // Each texture is sampled from the highest mipmap level that still has a texel per screen
+  // pixel for every drawable using it, set again when the drawn size changes.
+  private sampleLevelsForDrawnSize(): void {
+    const gl = this.gl;
+    const m = this.mvp;
+    const pixelsPerUnit = Math.max(Math.hypot(m[0]!, m[1]!) * this.viewport[2], Math.hypot(m[4]!, m[5]!) * this.viewport[3]) / 2;
+    for (const [index, bound] of this.textures) {
+      if (bound.density === undefined) bound.density = texelsPerUnit(this.model, index, bound.size);
+      const level = bound.density === null || pixelsPerUnit <= 0 ? 0 : baseLevel(bound.density / pixelsPerUnit, bound.size);
+      if (level === bound.level) continue;
+      gl.bindTexture(gl.TEXTURE_2D, bound.texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_BASE_LEVEL, level);
+      bound.level = level;
+    }
   }
 
   private createBuffers(index: number): DrawableBuffers {
     const gl = this.gl;
     const vao = gl.createVertexArray();
     gl.bindVertexArray(vao);
-    const attribute = (name: string, data: Float32Array, usage: number): WebGLBuffer => {
+    const attribute = (location: number, data: Float32Array, usage: number): WebGLBuffer => {
       const buffer = gl.createBuffer();
       gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
       gl.bufferData(gl.ARRAY_BUFFER, data, usage);
-      const location = gl.getAttribLocation(this.program, name);
       gl.enableVertexAttribArray(location);
       gl.vertexAttribPointer(location, 2, gl.FLOAT, false, 0, 0);
       return buffer;
     };
-    const positions = attribute('a_position', this.model.drawableVertexPositions[index]!, gl.DYNAMIC_DRAW);
-    const uvs = attribute('a_uv', this.model.drawableUvs[index]!, gl.STATIC_DRAW);
+    const positions = attribute(POSITION_LOCATION, this.model.drawableVertexPositions[index]!, gl.DYNAMIC_DRAW);
+    const uvs = attribute(UV_LOCATION, this.model.drawableUvs[index]!, gl.STATIC_DRAW);
     const indices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indices);
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, this.model.drawableIndices[index]!, gl.STATIC_DRAW);
@@ -147,11 +198,10 @@ export class RigRenderer {
     gl.bindBuffer(gl.ARRAY_BUFFER, buffers.positions);
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, this.model.drawableVertexPositions[index]!);
     gl.activeTexture(gl.TEXTURE0);
-    gl.bindTexture(gl.TEXTURE_2D, this.textures.get(this.model.drawableTextureIndices[index]!) ?? null);
+    gl.bindTexture(gl.TEXTURE_2D, this.textures.get(this.model.drawableTextureIndices[index]!)?.texture ?? null);
     gl.activeTexture(gl.TEXTURE1);
     gl.bindTexture(gl.TEXTURE_2D, clipped && this.mask ? this.mask.texture : null);
-    gl.uniform1f(this.uniforms.opacity, opacity);
-    gl.uniform1i(this.uniforms.clipped, clipped ? 1 : 0);
+    gl.uniform1f(this.inUse!.uniforms.opacity, opacity);
     gl.drawElements(gl.TRIANGLES, buffers.indexCount, gl.UNSIGNED_SHORT, 0);
   }
 
@@ -167,6 +217,7 @@ export class RigRenderer {
     gl.enable(gl.SCISSOR_TEST);
     gl.clearColor(0, 0, 0, 0);
     gl.clear(gl.COLOR_BUFFER_BIT);
+    this.use(this.plain);
     for (const mask of masks) this.drawDrawable(mask, 1, false);
     gl.disable(gl.SCISSOR_TEST);
     this.maskKey = key;
