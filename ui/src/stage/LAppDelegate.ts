@@ -1,6 +1,7 @@
 // The stage's driver: GL state, the frame loop, pointer input and the texture cache.
 import { createProgram } from '../character-kit/renderer/gl-program';
 import { CharacterKit } from '../character-kit/framework';
+import { FrameAlphaReader, type AlphaMask } from './frameAlpha';
 import { DEFAULT_SLEEP_DELAY_SECONDS } from './framePacing';
 import { startFrameLoop, type FrameLoop } from './frameLoop';
 import { GlContextHolder } from './glContext';
@@ -22,20 +23,13 @@ uniform sampler2D u_texture;
 out vec4 color;
 void main() { color = texture(u_texture, v_uv); }`;
 
-// The alpha of a drawn frame: one byte per pixel, rows from the bottom up as WebGL reads them.
-export interface AlphaMask {
-  alpha: Uint8Array;
-  width: number;
-  height: number;
-}
-
 export interface FrameAlpha {
   mask: AlphaMask;
   box: DOMRect;
 }
 
-// Reading the picture back costs a copy of the whole canvas: at most this often, and only of
-// frames the loop draws anyway.
+// Reading the picture back costs a copy of it: at most this often, and only of frames the loop
+// draws anyway.
 const ALPHA_READ_MS = 250;
 
 let instance: LAppDelegate | null = null;
@@ -52,9 +46,7 @@ export class LAppDelegate {
   private alphaWaiters: ((frame: FrameAlpha | null) => void)[] = [];
   private latestAlpha: FrameAlpha | null = null;
   private alphaReadAt = -Infinity;
-  // The frame's pixels as read back, kept between reads: a megabyte a read, a few reads a second,
-  // is garbage the page would otherwise collect all day.
-  private pixels = new Uint8Array(0);
+  private alphaReader: FrameAlphaReader | null = null;
   private loop: FrameLoop | null = null;
   private sleepDelayMs: number | null = DEFAULT_SLEEP_DELAY_SECONDS * 1000;
   private readonly asleepListeners = new Set<(asleep: boolean) => void>();
@@ -78,6 +70,7 @@ export class LAppDelegate {
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
     this.textureCache = new LAppTextureCache(gl);
+    this.alphaReader = new FrameAlphaReader(gl);
     GlContextHolder.set({ gl, canvas, frameBuffer, textureCache: this.textureCache });
     this.addPointerListeners(canvas);
     this.view = new LAppStageView(canvas);
@@ -163,6 +156,8 @@ export class LAppDelegate {
     this.asleepListeners.clear();
     for (const remove of this.removers.splice(0)) remove();
     this.textureCache?.release();
+    this.alphaReader?.release();
+    this.alphaReader = null;
     if (this.gl && this.program) this.gl.deleteProgram(this.program);
     this.program = null;
     LAppLive2DManager.releaseInstance();
@@ -195,14 +190,8 @@ export class LAppDelegate {
   }
 
   private readAlpha(gl: WebGL2RenderingContext): void {
-    const { width, height } = gl.canvas;
-    if (this.pixels.length !== width * height * 4) this.pixels = new Uint8Array(width * height * 4);
-    const pixels = this.pixels;
-    gl.bindFramebuffer(gl.FRAMEBUFFER, this.frameBuffer);
-    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    const alpha = new Uint8Array(width * height);
-    for (let i = 0; i < alpha.length; i++) alpha[i] = pixels[i * 4 + 3];
-    this.latestAlpha = { mask: { alpha, width, height }, box: (gl.canvas as HTMLCanvasElement).getBoundingClientRect() };
+    const mask = this.alphaReader!.read(this.frameBuffer, gl.canvas.width, gl.canvas.height);
+    this.latestAlpha = { mask, box: (gl.canvas as HTMLCanvasElement).getBoundingClientRect() };
     this.alphaReadAt = performance.now();
     for (const waiter of this.alphaWaiters.splice(0)) waiter(this.latestAlpha);
   }

@@ -9,8 +9,8 @@ describe('framePacing', () => {
     it.each<[string, Partial<StageSignals>, string, boolean, number | null]>([
       ['idle: breath and sway at the reduced rate', {}, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['a motion, fade, drag or speech: every display frame', { animating: true }, 'moving', false, 0],
-      ['a fast parameter change: every display frame', { changePerSecond: 10 }, 'moving', false, 0],
-      ['a blink under way: half the display rate', { fastDueMs: 0, changePerSecond: 10 }, 'blinking', false, FRAME_INTERVAL_MS.blinking],
+      ['a fast parameter change (an idle motion\'s quick move): half the display rate', { changePerSecond: 10 }, 'quick', false, FRAME_INTERVAL_MS.quick],
+      ['a blink under way: half the display rate', { fastDueMs: 0, changePerSecond: 10 }, 'quick', false, FRAME_INTERVAL_MS.quick],
       ['a blink during a motion: the motion decides', { fastDueMs: 0, animating: true }, 'moving', false, 0],
       ['the breath at its fastest stays idle', { changePerSecond: 1 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['nothing changes at all: still the idle rate, frames are skipped', { changePerSecond: 0 }, 'idle', false, FRAME_INTERVAL_MS.idle],

@@ -5,9 +5,10 @@
 // Milliseconds between frames; 0 is every display frame.
 export const FRAME_INTERVAL_MS = {
   moving: 0,
-  // Blinks make about a third of the idle frames. At half the display's rate the lids still close
-  // and open over several frames (film shows blinks at 24 a second), for half the cost.
-  blinking: 1000 / 30,
+  // Blinks and the idle motions' quick moves (a flick of the tail, a nod) came to a third of the
+  // idle frames. At half the display's rate the lids still close and open over several frames
+  // (film shows blinks at 24 a second), for half the cost.
+  quick: 1000 / 30,
   // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
   // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
   // 10. A dozing character only breathes, at half speed: one frame a second moves its chest by
@@ -32,7 +33,7 @@ export const DEFAULT_SLEEP_DELAY_SECONDS = 300;
 export interface StageSignals {
   visible: boolean;
   // Something the character does on purpose: a motion or expression fade, a drag, a tap reaction,
-  // speech, dozing off or waking.
+  // speech, dozing off or waking; drawn at the display's rate.
   animating: boolean;
   // The largest change of any parameter since the last update, as a share of its range per second.
   changePerSecond: number;
@@ -46,7 +47,7 @@ export interface StageSignals {
   sleepDelayMs: number | null;
 }
 
-export type StageMode = 'hidden' | 'moving' | 'blinking' | 'idle' | 'asleep';
+export type StageMode = 'hidden' | 'moving' | 'quick' | 'idle' | 'asleep';
 
 export interface FramePlan {
   mode: StageMode;
@@ -64,8 +65,7 @@ export function planFrames(signals: StageSignals): FramePlan {
   if (!signals.visible) return { mode: 'hidden', asleep, intervalMs: null };
   if (signals.animating) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   const due = signals.fastDueMs ?? Infinity;
-  if (due === 0) return { mode: 'blinking', asleep, intervalMs: FRAME_INTERVAL_MS.blinking };
-  if (signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
+  if (due === 0 || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'quick', asleep, intervalMs: FRAME_INTERVAL_MS.quick };
   if (asleep) return { mode: 'asleep', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.asleep, due) };
   return { mode: 'idle', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
 }

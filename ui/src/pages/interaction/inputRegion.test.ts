@@ -9,7 +9,7 @@ function mask(rows: string[]): AlphaMask {
   rows.forEach((row, top) => {
     for (let x = 0; x < width; x++) alpha[(height - 1 - top) * width + x] = row[x] === '#' ? 255 : row[x] === '.' ? 0 : 5;
   });
-  return { alpha, width, height };
+  return { alpha, width, height, scale: 1 };
 }
 
 describe('inputRegion', () => {

@@ -9,7 +9,7 @@ export interface Rect {
   height: number;
 }
 
-import type { AlphaMask } from '../../stage/LAppDelegate';
+import type { AlphaMask } from '../../stage/frameAlpha';
 
 export type { AlphaMask };
 

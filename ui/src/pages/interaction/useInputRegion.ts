@@ -7,6 +7,7 @@ import { LAppDelegate, type FrameAlpha } from '../../stage/LAppDelegate';
 import { elementRects, onPage, sameRegion, solidRects, type Rect } from './inputRegion';
 
 const PERIOD_MS = 250;
+// Drawn pixels; a cell of the frame's alpha mask spans fewer of its own pixels.
 const CELL_PIXELS = 8;
 
 // The drawn character's rectangles, worked out again only when a new frame's alpha was read: the
@@ -16,7 +17,7 @@ function characterRegion(): () => Promise<Rect[]> {
   return async () => {
     const frame = await LAppDelegate.getInstance().latestFrameAlpha();
     if (!frame) return [];
-    if (measured?.frame !== frame) measured = { frame, rects: onPage(solidRects(frame.mask, CELL_PIXELS), frame.box, frame.mask) };
+    if (measured?.frame !== frame) measured = { frame, rects: onPage(solidRects(frame.mask, CELL_PIXELS / frame.mask.scale), frame.box, frame.mask) };
     return measured.rects;
   };
 }
