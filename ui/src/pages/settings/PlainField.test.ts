@@ -1,0 +1,98 @@
+import { flushPromises, mount } from '@vue/test-utils';
+// The kit's ES modules, as the built page has them (here the package's main is its CommonJS copy,
+// whose form item context the field would not see).
+import { ConfigProvider, Form, FormItem, Input, InputPassword, Textarea } from 'ant-design-vue/es';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { h, reactive, ref, type Component } from 'vue';
+import { appTheme } from '../../app/theme';
+import PlainField from './PlainField.vue';
+
+const KINDS = [
+  ['text', Input],
+  ['password', InputPassword],
+  ['multiline', Textarea],
+] as const;
+const RULES = { text: [{ required: true, message: 'needed' }] };
+
+// One form with the field under test in a form item named "text".
+function mountForm(field: (model: { text: string }) => ReturnType<typeof h>) {
+  const model = reactive({ text: '' });
+  const form = ref<{ validate: () => Promise<unknown> }>();
+  const wrapper = mount(
+    () =>
+      h(ConfigProvider, { theme: appTheme }, () =>
+        h(Form, { ref: form, model, rules: RULES }, () => h(FormItem, { label: 'Text', name: 'text' }, () => field(model))),
+      ),
+    { attachTo: document.body },
+  );
+  const failValidation = async () => {
+    await form.value!.validate().catch(() => {});
+    await flushPromises();
+  };
+  return { wrapper, model, failValidation };
+}
+
+const kitField = (kit: Component) => (model: { text: string }) =>
+  h(kit, { value: model.text, 'onUpdate:value': (text: string) => (model.text = text), placeholder: 'p', 'data-testid': 'field' });
+const plainField = (kind: (typeof KINDS)[number][0]) => (model: { text: string }) =>
+  h(PlainField, { kind, value: model.text, 'onUpdate:value': (text: string) => (model.text = text), placeholder: 'p', 'data-testid': 'field' });
+
+// Elements, classes and attributes (not the kit's `value` attribute, which a typed value overrides).
+function shape(element: Element): unknown {
+  return {
+    tag: element.tagName,
+    classes: [...element.classList].sort(),
+    attributes: [...element.attributes].filter(({ name }) => !['class', 'value'].includes(name)).map(({ name, value }) => `${name}=${value}`).sort(),
+    children: [...element.children].map(shape),
+  };
+}
+const control = (wrapper: ReturnType<typeof mount>) => wrapper.get('.ant-form-item-control-input-content').element.firstElementChild!;
+
+describe('PlainField', () => {
+  // The validator reports every failed rule on the console.
+  beforeEach(() => vi.spyOn(console, 'warn').mockImplementation(() => {}));
+  afterEach(() => vi.restoreAllMocks());
+
+  it.each(KINDS)("draws a %s field as the kit's does, at rest and with an error", async (kind, kit) => {
+    const kitForm = mountForm(kitField(kit));
+    const plainForm = mountForm(plainField(kind));
+    expect(shape(control(plainForm.wrapper))).toEqual(shape(control(kitForm.wrapper)));
+    await kitForm.failValidation();
+    await plainForm.failValidation();
+    expect(control(plainForm.wrapper).outerHTML).toMatch(/status-error/);
+    expect(shape(control(plainForm.wrapper))).toEqual(shape(control(kitForm.wrapper)));
+  });
+
+  it.each(KINDS.map(([kind]) => kind))('takes the form item id for its label, and typing mends the error (%s)', async (kind) => {
+    const { wrapper, model, failValidation } = mountForm(plainField(kind));
+    const field = wrapper.get('[data-testid=field]');
+    expect(field.attributes('id')).toBe(wrapper.get('label').attributes('for'));
+    await failValidation();
+    expect(wrapper.find('.ant-form-item-has-error').exists()).toBe(true);
+    await field.setValue('written');
+    expect(model.text).toBe('written');
+    await vi.waitFor(() => expect(wrapper.find('.ant-form-item-has-error').exists()).toBe(false));
+  });
+
+  it('shows and hides a password by its eye, keeping the focus, and marks the focus on its wrapper', async () => {
+    const { wrapper } = mountForm(plainField('password'));
+    const input = wrapper.get<HTMLInputElement>('input');
+    const eye = () => wrapper.get('.ant-input-password-icon');
+    input.element.focus();
+    await input.trigger('focus');
+    expect(wrapper.get('.ant-input-affix-wrapper').classes()).toContain('ant-input-affix-wrapper-focused');
+    const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    eye().element.dispatchEvent(press);
+    expect(press.defaultPrevented).toBe(true);
+    for (const [type, icon] of [
+      ['text', 'anticon-eye'],
+      ['password', 'anticon-eye-invisible'],
+    ]) {
+      await eye().trigger('click');
+      expect(input.attributes('type')).toBe(type);
+      expect(eye().classes()).toContain(icon);
+    }
+    await input.trigger('blur');
+    expect(wrapper.get('.ant-input-affix-wrapper').classes()).not.toContain('ant-input-affix-wrapper-focused');
+  });
+});
