@@ -11,9 +11,10 @@ export const FRAME_INTERVAL_MS = {
   quick: 1000 / 30,
   // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
   // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
-  // 10. A dozing character only breathes, at half speed: one frame a second moves its chest by
-  // about a pixel.
-  idle: 1000 / 10,
+  // 8: the fastest of them, the tail's idle sway (about 10 px a second), steps by a pixel and a
+  // quarter. A dozing character only breathes, at half speed: one frame a second moves its chest
+  // by about a pixel.
+  idle: 1000 / 8,
   asleep: 1000,
 } as const;
 
