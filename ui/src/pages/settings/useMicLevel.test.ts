@@ -1,6 +1,7 @@
 import { enableAutoUnmount, mount } from '@vue/test-utils';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defineComponent, nextTick, ref } from 'vue';
+import { createSSRApp, defineComponent, nextTick, ref } from 'vue';
+import { renderToString } from 'vue/server-renderer';
 import { invoke } from '../../shell';
 import { LEVEL_PAUSE_MS, meterFill, useMicLevel } from './useMicLevel';
 
@@ -13,15 +14,20 @@ const shown = ref(true);
 const settings = ref({ input_device: '', stt_engine: 'pocketsphinx', stt_base_url: '', stt_api_key: '', stt_model: '', stt_language: '' });
 let answer: () => unknown;
 
-function mountLevel() {
-  let level!: ReturnType<typeof useMicLevel>;
+function levelHost() {
+  const host: { level?: ReturnType<typeof useMicLevel> } = {};
   const Host = defineComponent({
     setup() {
-      level = useMicLevel(shown, () => ({ ...settings.value, tts_engine: 'not sent' }));
+      host.level = useMicLevel(shown, () => ({ ...settings.value, tts_engine: 'not sent' }));
       return () => null;
     },
   });
-  return { wrapper: mount(Host), level: () => level };
+  return { Host, level: () => host.level! };
+}
+
+function mountLevel() {
+  const { Host, level } = levelHost();
+  return { wrapper: mount(Host), level };
 }
 
 const questions = () => invokeMock.mock.calls.filter(([cmd]) => cmd === 'get_voice_level').length;
@@ -103,6 +109,12 @@ describe('useMicLevel', () => {
     finish({ level: 0.3, problem: null });
     await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 20);
     expect(questions()).toBe(1);
+  });
+
+  it('asks nothing when the panel is rendered outside a page, as the build renders it for its styles', async () => {
+    await renderToString(createSSRApp(levelHost().Host));
+    await vi.advanceTimersByTimeAsync(LEVEL_PAUSE_MS * 4);
+    expect(questions()).toBe(0);
   });
 
   it('says why there is no microphone, and when the service does not answer', async () => {

@@ -19,7 +19,7 @@ export function useMicLevel(shown: Ref<boolean>, settings: () => ShownVoiceInput
   const level = ref(0);
   const problem = ref<VoiceProblemAnswer | null>(null); // why there is no level, as the service said it
   const unreachable = ref(false); // the service did not answer (stopped, or still starting)
-  const pageVisible = ref(document.visibilityState !== 'hidden');
+  const pageVisible = ref(true);
   const polling = computed(() => shown.value && pageVisible.value);
   let round = 0; // a question from an earlier round of polling is ignored when it answers
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -46,19 +46,23 @@ export function useMicLevel(shown: Ref<boolean>, settings: () => ShownVoiceInput
     level.value = 0;
   }
 
-  watch(
-    polling,
-    (now) => {
-      stop();
-      if (now) void ask(round);
-    },
-    { immediate: true },
-  );
-
   const onVisibility = (): void => {
     pageVisible.value = document.visibilityState !== 'hidden';
   };
-  onMounted(() => document.addEventListener('visibilitychange', onVisibility));
+  // From mounting on: a panel rendered outside a page (the build renders every panel once for the
+  // kit's styles) neither reads the document nor polls.
+  onMounted(() => {
+    onVisibility();
+    document.addEventListener('visibilitychange', onVisibility);
+    watch(
+      polling,
+      (now) => {
+        stop();
+        if (now) void ask(round);
+      },
+      { immediate: true },
+    );
+  });
   onBeforeUnmount(() => {
     document.removeEventListener('visibilitychange', onVisibility);
     stop();
