@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { h, reactive, ref, type Component } from 'vue';
 import { appTheme } from '../../app/theme';
 import FormField from './FormField.vue';
+import { markupShape } from './markupShape';
 
 const RULES = { text: [{ required: true, message: 'needed' }] };
 
@@ -32,16 +33,6 @@ function mountForm(item: Component, itemProps: Record<string, unknown>) {
   return { wrapper, model, form, submitted, validate };
 }
 
-// Elements, classes and attributes, the typed value left out.
-function shape(element: Element): unknown {
-  return {
-    tag: element.tagName,
-    classes: [...element.classList].sort(),
-    attributes: [...element.attributes].filter(({ name }) => !['class', 'value'].includes(name)).map(({ name, value }) => `${name}=${value}`).sort(),
-    children: [...element.children].map(shape),
-    text: element.children.length ? '' : element.textContent,
-  };
-}
 const formItem = (wrapper: ReturnType<typeof mount>) => wrapper.get('.ant-form-item').element;
 
 const ITEMS: [string, Record<string, unknown>][] = [
@@ -59,10 +50,10 @@ describe('FormField', () => {
   it.each(ITEMS)("draws %s as the kit's form item does, at rest and after a failed save", async (_, props) => {
     const kit = mountForm(FormItem, props);
     const plain = mountForm(FormField, props);
-    expect(shape(formItem(plain.wrapper))).toEqual(shape(formItem(kit.wrapper)));
+    expect(markupShape(formItem(plain.wrapper), true)).toEqual(markupShape(formItem(kit.wrapper), true));
     await kit.validate();
     await plain.validate();
-    await vi.waitFor(() => expect(shape(formItem(plain.wrapper))).toEqual(shape(formItem(kit.wrapper))));
+    await vi.waitFor(() => expect(markupShape(formItem(plain.wrapper), true)).toEqual(markupShape(formItem(kit.wrapper), true)));
   });
 
   it('shows the error of a failed save under the field, marks the field, and mends both when typed into', async () => {

@@ -6,6 +6,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { h, reactive, ref, type Component } from 'vue';
 import { appTheme } from '../../app/theme';
 import PlainField from './PlainField.vue';
+import { markupShape } from './markupShape';
 
 const KINDS = [
   ['text', Input],
@@ -37,15 +38,6 @@ const kitField = (kit: Component) => (model: { text: string }) =>
 const plainField = (kind: (typeof KINDS)[number][0]) => (model: { text: string }) =>
   h(PlainField, { kind, value: model.text, 'onUpdate:value': (text: string) => (model.text = text), placeholder: 'p', 'data-testid': 'field' });
 
-// Elements, classes and attributes (not the kit's `value` attribute, which a typed value overrides).
-function shape(element: Element): unknown {
-  return {
-    tag: element.tagName,
-    classes: [...element.classList].sort(),
-    attributes: [...element.attributes].filter(({ name }) => !['class', 'value'].includes(name)).map(({ name, value }) => `${name}=${value}`).sort(),
-    children: [...element.children].map(shape),
-  };
-}
 const control = (wrapper: ReturnType<typeof mount>) => wrapper.get('.ant-form-item-control-input-content').element.firstElementChild!;
 
 describe('PlainField', () => {
@@ -56,11 +48,11 @@ describe('PlainField', () => {
   it.each(KINDS)("draws a %s field as the kit's does, at rest and with an error", async (kind, kit) => {
     const kitForm = mountForm(kitField(kit));
     const plainForm = mountForm(plainField(kind));
-    expect(shape(control(plainForm.wrapper))).toEqual(shape(control(kitForm.wrapper)));
+    expect(markupShape(control(plainForm.wrapper))).toEqual(markupShape(control(kitForm.wrapper)));
     await kitForm.failValidation();
     await plainForm.failValidation();
     expect(control(plainForm.wrapper).outerHTML).toMatch(/status-error/);
-    expect(shape(control(plainForm.wrapper))).toEqual(shape(control(kitForm.wrapper)));
+    expect(markupShape(control(plainForm.wrapper))).toEqual(markupShape(control(kitForm.wrapper)));
   });
 
   it.each(KINDS.map(([kind]) => kind))('takes the form item id for its label, and typing mends the error (%s)', async (kind) => {
