@@ -40,9 +40,10 @@ describe('stage pacing', () => {
     await page.waitForFunction(() => window.framesDrawn > 0);
     const doze = page.locator('.doze-mark');
     await doze.waitFor({ timeout: 20_000 });
-    // The eyes close over a second and a half at the full rate; then the slow pace holds.
-    await page.waitForTimeout(2000);
-    const asleep = await framesPerSecond(page, 4000);
+    // The eyes close over a second and a half at the full rate, ears, hair and tail settle at the
+    // idle rate for a few seconds more; then the slow pace holds.
+    await page.waitForTimeout(7000);
+    const asleep = await framesPerSecond(page, 8000);
     await page.screenshot({ path: screenshotPath('stage-asleep') });
     assert.ok(asleep <= 5, `asleep: ${asleep} frames a second`);
     assert.ok(asleep > 0, 'asleep: the breath still moves the picture now and then');

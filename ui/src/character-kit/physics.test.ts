@@ -48,6 +48,21 @@ describe('Physics', () => {
   });
 
   it.each([
+    ['an idle frame', 1 / 8],
+    ['a dozing frame', 1],
+  ])('moves the chain in %s as far as display frames over the same time', (_name, seconds) => {
+    const swing = (updates: number): number => {
+      const parsed = Physics.parse(pendulum);
+      if (!parsed.ok) throw new Error(parsed.error);
+      const params = new ModelParameters(new characterCore.RigModel(rigWith(['ParamAngleX', 'ParamHair'])));
+      params.set('ParamAngleX', 30);
+      for (let update = 0; update < updates; update += 1) parsed.value.evaluate(params, seconds / updates);
+      return params.get('ParamHair');
+    };
+    expect(swing(1)).toBeCloseTo(swing(Math.round(seconds * 60)), 1);
+  });
+
+  it.each([
     ['an input type it does not know', { Input: [{ Source: { Id: 'A' }, Type: 'Y' }], Vertices: [{}, {}] }, 'input type'],
     ['a chain of one vertex', { Vertices: [{}] }, 'two vertices'],
     ['an output past the chain', { Output: [{ Destination: { Id: 'A' }, Type: 'X', VertexIndex: 3 }], Vertices: [{}, {}] }, 'vertex 3'],

@@ -11,7 +11,10 @@ import { arrayAt, numberAt, objectAt, parseJsonObject, stringAt, type Parsed } f
 import type { ModelParameters } from './model-parameters';
 
 const STEP_SECONDS = 1 / 60;
-const MAX_STEPS_PER_UPDATE = 8;
+// Updates come as seldom as once a second (a dozing character), and each must move the chains by
+// all of its time, or they swing in slow motion. Only a longer stall is not caught up: the chains
+// are at rest by then.
+const MAX_STEPS_PER_UPDATE = 2 / STEP_SECONDS;
 const GRAVITY = 60; // units per second squared
 
 interface PhysicsInput {

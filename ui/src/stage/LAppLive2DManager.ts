@@ -87,6 +87,7 @@ export class LAppLive2DManager {
       change.animating ||= moved.animating;
       change.visible ||= moved.visible;
       change.changePerSecond = Math.max(change.changePerSecond, moved.changePerSecond);
+      change.pixelsPerSecond = Math.max(change.pixelsPerSecond, moved.pixelsPerSecond);
       if (moved.blinkInSeconds !== null) change.blinkInSeconds = Math.min(change.blinkInSeconds ?? Infinity, moved.blinkInSeconds);
     }
     return change;

@@ -46,7 +46,7 @@ export interface FrameChange extends PictureChange {
   blinkInSeconds: number | null;
 }
 
-export const STILL: FrameChange = { animating: false, blinkInSeconds: null, changePerSecond: 0, visible: false };
+export const STILL: FrameChange = { animating: false, blinkInSeconds: null, changePerSecond: 0, visible: false, pixelsPerSecond: 0 };
 
 // Dozing: eyes close over DOZE_OFF_SECONDS (under the model's `sleepy` face when it has one, whose
 // eyes are only heavy), the head sinks and stops swaying, so that ears, hair and tail settle, and

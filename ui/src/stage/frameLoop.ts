@@ -49,6 +49,7 @@ export function startFrameLoop(work: FrameWork, sleepDelayMs: number | null): Fr
       visible: !document.hidden,
       animating: change.animating,
       changePerSecond: change.changePerSecond,
+      pixelsPerSecond: change.pixelsPerSecond,
       fastDueMs: change.blinkInSeconds === null ? null : change.blinkInSeconds * 1000,
     });
     if (change.visible || forceDraw) work.draw();

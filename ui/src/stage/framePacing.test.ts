@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { createPacer, FRAME_INTERVAL_MS, largestChange, planFrames, sleepDelayMs, type StageSignals } from './framePacing';
 
 const MINUTE = 60_000;
-const idle: StageSignals = { visible: true, animating: false, changePerSecond: 0.5, fastDueMs: null, quietMs: 1000, sleepDelayMs: 5 * MINUTE };
+const idle: StageSignals = { visible: true, animating: false, changePerSecond: 0.5, pixelsPerSecond: 1, fastDueMs: null, quietMs: 1000, sleepDelayMs: 5 * MINUTE };
 
 describe('framePacing', () => {
   describe('planFrames', () => {
@@ -21,6 +21,8 @@ describe('framePacing', () => {
       ['just before the delay: awake', { quietMs: 5 * MINUTE - 1 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['at the delay: asleep, a few frames a second', { quietMs: 5 * MINUTE }, 'asleep', true, FRAME_INTERVAL_MS.asleep],
       ['dozing off (eyes closing): asleep, every display frame', { quietMs: 5 * MINUTE, animating: true }, 'moving', true, 0],
+      ['dozed off, ears, hair and tail still swinging: the idle rate', { quietMs: 5 * MINUTE, pixelsPerSecond: 20 }, 'settling', true, FRAME_INTERVAL_MS.idle],
+      ['awake, shapes moving as fast: the idle rate', { pixelsPerSecond: 20 }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['asleep and hidden: no frames, still asleep', { quietMs: 6 * MINUTE, visible: false }, 'hidden', true, null],
       ['"never": awake after hours', { quietMs: 600 * MINUTE, sleepDelayMs: null }, 'idle', false, FRAME_INTERVAL_MS.idle],
       ['a short delay from the settings', { quietMs: 2000, sleepDelayMs: 2000 }, 'asleep', true, FRAME_INTERVAL_MS.asleep],
@@ -36,7 +38,7 @@ describe('framePacing', () => {
 
   describe('createPacer', () => {
     // A day in the life with a two-second delay: [what happens, at ms, asleep afterwards].
-    const still = { visible: true, animating: false, changePerSecond: 0.5, fastDueMs: null };
+    const still = { visible: true, animating: false, changePerSecond: 0.5, pixelsPerSecond: 1, fastDueMs: null };
     const day: [string, number, boolean][] = [
       ['start', 0, false],
       ['left alone', 1999, false],

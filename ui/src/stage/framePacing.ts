@@ -27,6 +27,11 @@ export const FAST_CHANGE_PER_SECOND = 3;
 // drawn. Half-pixel steps read as smooth motion with filtered textures; a dozing character only
 // breathes, and its slow breath looks as calm in whole pixels, with half the frames.
 export const VISIBLE_PIXELS = { awake: 0.5, dozing: 1 } as const;
+
+// Dozing off swings ears, hair and tail. While a shape still moves faster than this they settle at
+// the idle rate: a frame a second would show them jump by tens of pixels. The dozing breath moves
+// the chest by about a pixel a second.
+export const SETTLED_PIXELS_PER_SECOND = 3;
 export const VISIBLE_OPACITY_CHANGE = 0.02;
 
 export const DEFAULT_SLEEP_DELAY_SECONDS = 300;
@@ -38,6 +43,8 @@ export interface StageSignals {
   animating: boolean;
   // The largest change of any parameter since the last update, as a share of its range per second.
   changePerSecond: number;
+  // The largest shift of any drawn shape since the last drawn picture, screen pixels per second.
+  pixelsPerSecond: number;
   // Milliseconds until something the character does on its own schedule starts moving fast (the
   // next blink), 0 while it is under way; null: nothing due. A frame at the reduced rate would
   // catch it late, half done.
@@ -48,7 +55,7 @@ export interface StageSignals {
   sleepDelayMs: number | null;
 }
 
-export type StageMode = 'hidden' | 'moving' | 'quick' | 'idle' | 'asleep';
+export type StageMode = 'hidden' | 'moving' | 'quick' | 'idle' | 'settling' | 'asleep';
 
 export interface FramePlan {
   mode: StageMode;
@@ -67,11 +74,12 @@ export function planFrames(signals: StageSignals): FramePlan {
   if (signals.animating) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   const due = signals.fastDueMs ?? Infinity;
   if (due === 0 || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'quick', asleep, intervalMs: FRAME_INTERVAL_MS.quick };
+  if (asleep && signals.pixelsPerSecond > SETTLED_PIXELS_PER_SECOND) return { mode: 'settling', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
   if (asleep) return { mode: 'asleep', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.asleep, due) };
   return { mode: 'idle', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
 }
 
-export type FrameSignals = Pick<StageSignals, 'visible' | 'animating' | 'changePerSecond' | 'fastDueMs'>;
+export type FrameSignals = Pick<StageSignals, 'visible' | 'animating' | 'changePerSecond' | 'pixelsPerSecond' | 'fastDueMs'>;
 
 export interface Pacer {
   // A pointer over the character, a click, a chat, speech or an incoming event at `at` ms.

@@ -62,6 +62,20 @@ describe('PictureTracker', () => {
     expect(steps).toEqual([false, false, true]);
   });
 
+  it('measures how fast the shapes move since the last drawn picture', () => {
+    const model = source();
+    const tracker = new PictureTracker(model);
+    tracker.markDrawn(PIXELS_PER_UNIT);
+    const speeds = [0.502, 0.506].map((y) => {
+      model.drawableVertexPositions[0]![3] = y;
+      return tracker.measure(0.5).pixelsPerSecond;
+    });
+    tracker.markDrawn(PIXELS_PER_UNIT);
+    model.drawableVertexPositions[0]![3] = 0.516;
+    speeds.push(tracker.measure(0.5).pixelsPerSecond);
+    expect(speeds.map((speed) => speed.toFixed(1))).toEqual(['0.4', '0.6', '2.0']);
+  });
+
   it('measures speed from the parameters between updates', () => {
     const model = source();
     const tracker = new PictureTracker(model);

@@ -1,6 +1,6 @@
 // How much a model's picture moved: its parameter values and part opacities compared with the
 // previous update (speed), and its drawn shapes compared with the last picture on screen, in
-// screen pixels (whether a new picture is worth drawing).
+// screen pixels (whether a new picture is worth drawing, and how fast the shapes move).
 import { largestChange, VISIBLE_OPACITY_CHANGE, VISIBLE_PIXELS } from './framePacing';
 
 export interface PictureChange {
@@ -8,6 +8,8 @@ export interface PictureChange {
   changePerSecond: number;
   // Whether the picture differs visibly from the last one drawn.
   visible: boolean;
+  // The largest shift of any shape since the last drawn picture, in screen pixels per second.
+  pixelsPerSecond: number;
 }
 
 export interface PictureSource {
@@ -29,6 +31,7 @@ export class PictureTracker {
   private readonly drawnOpacities: Float32Array;
   // Screen pixels per model unit of the last drawn picture; null before the first.
   private pixelsPerUnit: number | null = null;
+  private sinceDrawnSeconds = 0;
 
   constructor(private readonly source: PictureSource) {
     const parameters = source.parameterValues.length;
@@ -49,9 +52,15 @@ export class PictureTracker {
     this.read(this.current);
     const sinceUpdate = largestChange(this.previous, this.current, this.minimums, this.maximums);
     this.previous.set(this.current);
+    const changePerSecond = deltaSeconds > 0 ? sinceUpdate / deltaSeconds : 0;
+    this.sinceDrawnSeconds += deltaSeconds;
+    if (this.pixelsPerUnit === null) return { changePerSecond, visible: true, pixelsPerSecond: 0 };
+    const { faded, shift } = this.changeSinceDrawn();
+    const shiftPixels = shift * this.pixelsPerUnit;
     return {
-      changePerSecond: deltaSeconds > 0 ? sinceUpdate / deltaSeconds : 0,
-      visible: this.pixelsPerUnit === null || this.differsFromDrawn(visiblePixels / this.pixelsPerUnit),
+      changePerSecond,
+      visible: faded || shiftPixels >= visiblePixels,
+      pixelsPerSecond: this.sinceDrawnSeconds > 0 ? shiftPixels / this.sinceDrawnSeconds : 0,
     };
   }
 
@@ -60,20 +69,25 @@ export class PictureTracker {
     this.source.drawableVertexPositions.forEach((positions, i) => this.drawnVertices[i]!.set(positions));
     this.drawnOpacities.set(this.source.drawableOpacities);
     this.pixelsPerUnit = pixelsPerUnit;
+    this.sinceDrawnSeconds = 0;
   }
 
-  private differsFromDrawn(smallestShift: number): boolean {
+  // Whether a seen drawable faded visibly, and the largest shift of a seen drawable's vertex, in
+  // model units.
+  private changeSinceDrawn(): { faded: boolean; shift: number } {
     const { drawableOpacities, drawableVertexPositions } = this.source;
+    let faded = false;
+    let shift = 0;
     for (let d = 0; d < drawableOpacities.length; d += 1) {
       const opacity = drawableOpacities[d]!;
       const drawnOpacity = this.drawnOpacities[d]!;
-      if (Math.abs(opacity - drawnOpacity) >= VISIBLE_OPACITY_CHANGE) return true;
+      if (Math.abs(opacity - drawnOpacity) >= VISIBLE_OPACITY_CHANGE) faded = true;
       if (opacity < VISIBLE_OPACITY_CHANGE && drawnOpacity < VISIBLE_OPACITY_CHANGE) continue; // unseen either way
       const positions = drawableVertexPositions[d]!;
       const drawn = this.drawnVertices[d]!;
-      for (let i = 0; i < positions.length; i += 1) if (Math.abs(positions[i]! - drawn[i]!) >= smallestShift) return true;
+      for (let i = 0; i < positions.length; i += 1) shift = Math.max(shift, Math.abs(positions[i]! - drawn[i]!));
     }
-    return false;
+    return { faded, shift };
   }
 
   private read(into: Float32Array): void {
