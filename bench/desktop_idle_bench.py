@@ -15,9 +15,12 @@ benchmark then stores the service's port and the character's sleep delay and lau
 - with --soak-minutes N (60 for the full hour): N minutes of use under a window manager (openbox),
   a reply with speech pushed by the stand-in every 10 s, the settings window and the notes window
   opened through the character's menu and closed by the window manager every minute; the tree's
-  PSS and private dirty memory once a minute, and their growth after the first WARMUP minutes.
+  PSS and private dirty memory once a minute, and their growth after the first WARMUP minutes;
+  with --collect, each minute's reading comes after a full JavaScript collection in the web process
+  (through WebKit's inspector), so that it counts what the pages keep, not what the collector has
+  not taken yet.
 
-Usage: desktop_idle_bench.py VELKORA [--window S] [--sleep-delay S] [--soak-minutes N]
+Usage: desktop_idle_bench.py VELKORA [--window S] [--sleep-delay S] [--soak-minutes N] [--collect]
 """
 
 import argparse
@@ -34,6 +37,7 @@ import wave
 from pathlib import Path
 
 from desktop_bench import Screen, capture, cpu_by_process, find_window, memory_by_process, memory_kib, windows_named
+from webkit_inspector import INSPECTOR_ENV, full_collection
 
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests" / "blackbox"))
@@ -63,8 +67,11 @@ def speech_wav(seconds=1.0, rate=16000):
 class Run:
     """One launch of the application on the screen, with its service and windows."""
 
-    def __init__(self, screen, install):
+    def __init__(self, screen, install, inspector_port=None):
         self.env = screen.env(install.root)
+        self.inspector_port = inspector_port
+        if inspector_port:
+            self.env[INSPECTOR_ENV] = f"127.0.0.1:{inspector_port}"
         self.env["PATH"] = "/usr/bin:" + self.env.get("PATH", "")  # the stand-in needs Debian's aiohttp
         self.start = time.monotonic()
         self.process = subprocess.Popen([str(install.exe)], env=self.env, cwd=install.root,
@@ -147,6 +154,10 @@ def soak(run, service, minutes):
             time.sleep(min(EVENT_EVERY, max(0.0, 60 - (time.monotonic() - started))))
         if run.process.poll() is not None:
             sys.exit(f"the application ended during minute {minute + 1} with {run.process.returncode}")
+        if run.inspector_port:
+            if failure := full_collection(run.inspector_port):
+                sys.exit(f"minute {minute + 1}: no full collection: {failure}")
+            time.sleep(1)  # the allocator hands the freed pages back shortly after
         by_process = memory_by_process(run.process.pid)
         curve.append(tuple(sum(values[i] for values in by_process.values()) / 1024 for i in (0, 2)))
         shares = ", ".join(f"{name} {pss / 1024:.0f}/{private / 1024:.0f}"
@@ -163,6 +174,8 @@ def main():
     parser.add_argument("--sleep-delay", type=int,
                         help="the character's sleep delay, seconds; by default just after the idle window")
     parser.add_argument("--soak-minutes", type=int, default=0)
+    parser.add_argument("--collect", action="store_true",
+                        help="read the soak's memory after a full JavaScript collection in the web process")
     options = parser.parse_args()
     # The idle figure must not take in the start of the doze.
     awake_until = int(SETTLE_AFTER_START + options.window) + 5
@@ -181,7 +194,7 @@ def main():
             first.stop()
             store_settings(install, service.port, options.sleep_delay)
 
-            run = Run(screen, install)
+            run = Run(screen, install, free_port() if options.collect else None)
             try:
                 launch = run.first_frame()
                 time.sleep(max(0.0, SETTLE_AFTER_START - (time.monotonic() - run.start)))
