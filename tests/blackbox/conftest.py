@@ -250,14 +250,14 @@ class Velkora:
 
     # Output.
 
-    def wait_for_line(self, text, timeout=WAIT_TIMEOUT):
-        """Waits until a line of standard output contains `text` (or one of a tuple of texts);
-        returns that line."""
+    def wait_for_line(self, text, timeout=WAIT_TIMEOUT, after=0):
+        """Waits until a line of standard output, from line `after` on, contains `text` (or one of
+        a tuple of texts); returns that line."""
         texts = text if isinstance(text, tuple) else (text,)
         deadline = time.monotonic() + timeout
         with self._seen:
             while True:
-                found = next((line for line in self.lines if any(t in line for t in texts)), None)
+                found = next((line for line in self.lines[after:] if any(t in line for t in texts)), None)
                 if found is not None:
                     return found
                 left = deadline - time.monotonic()

@@ -199,13 +199,15 @@ def test_voice_level_and_test_carry_the_settings_the_panel_shows(served):
 def test_sync_pushes_the_four_records_in_order_with_secrets_masked_in_the_log(served):
     app, service = served
     save(app, ALL_SETTINGS)
+    # The sync at start-up logged a completion line of its own; this one's may follow the reply.
+    first_line = len(app.lines)
     assert app.ok("sync_all_settings") is None
     pushed = [json.loads(r["body"]) for r in service.requests("/set_setting")]
     assert [p["key"] for p in pushed] == ["ai_settings", "account_settings", "live2d_settings", "voice_settings"]
     assert pushed[0]["value"] == json.dumps(AI, sort_keys=True, separators=(",", ":")), "compact, keys in order"
     assert json.loads(pushed[1]["value"]) == ACCOUNT, "secrets go to the service in the clear"
     assert json.loads(pushed[3]["value"]) == VOICE, "voice input's members, its key in the clear"
-    app.wait_for_line("所有配置同步完成")
+    app.wait_for_line("所有配置同步完成", after=first_line)
     sync_lines = [line for line in app.lines if line.startswith("同步配置: ")][-4:]
     assert len(sync_lines) == 4 and '"api_key":"******"' in sync_lines[0] and '"password":"******"' in sync_lines[1]
     assert '"stt_api_key":"******"' in sync_lines[3]
