@@ -1,21 +1,22 @@
 import { describe, expect, it } from 'vitest';
 import { rotatePoint, warpPoint } from './deformers';
-import { formWeights, keySpan } from './keyforms';
+import { FormWeights, formWeights } from './keyforms';
 
 describe('keyforms', () => {
-  describe('keySpan', () => {
-    it.each([
-      ['below the first key', -40, { index: 0, t: 0 }],
-      ['at the first key', -30, { index: 0, t: 0 }],
-      ['between keys', -15, { index: 0, t: 0.5 }],
-      ['at a middle key', 0, { index: 1, t: 0 }],
-      ['above the last key', 99, { index: 2, t: 0 }],
-    ])('%s', (_name, value, expected) => {
-      expect(keySpan([-30, 0, 30], value)).toEqual(expected);
-    });
-  });
-
   describe('formWeights', () => {
+    const listed = (weights: FormWeights) =>
+      Array.from({ length: weights.count }, (_, i) => ({ form: weights.forms[i], weight: weights.weights[i] })).sort((a, b) => a.form! - b.form!);
+
+    it.each([
+      ['below the first key', -40, [{ form: 0, weight: 1 }]],
+      ['at the first key', -30, [{ form: 0, weight: 1 }]],
+      ['between keys', -15, [{ form: 0, weight: 0.5 }, { form: 1, weight: 0.5 }]],
+      ['at a middle key', 0, [{ form: 1, weight: 1 }]],
+      ['above the last key', 99, [{ form: 2, weight: 1 }]],
+    ])('one axis, %s', (_name, value, expected) => {
+      expect(listed(formWeights([{ parameter: 'X', keys: [-30, 0, 30] }], () => value, new FormWeights(1)))).toEqual(expected);
+    });
+
     const axes = [
       { parameter: 'X', keys: [-30, 0, 30] },
       { parameter: 'Y', keys: [0, 1] },
@@ -33,13 +34,15 @@ describe('keyforms', () => {
           { form: 4, weight: 0.125 },
         ],
       ],
-    ])('%s', (_name, values, expected) => {
-      const weights = formWeights(axes, (id) => values[id as 'X' | 'Y']);
-      expect(weights.sort((a, b) => a.form - b.form)).toEqual(expected);
+    ])('two axes, %s', (_name, values, expected) => {
+      expect(listed(formWeights(axes, (id) => values[id as 'X' | 'Y'], new FormWeights(2)))).toEqual(expected);
     });
 
-    it('gives the single form to a drawable without keys', () => {
-      expect(formWeights([], () => 0)).toEqual([{ form: 0, weight: 1 }]);
+    it('fills the same weights again without keeping what the blend before left', () => {
+      const weights = new FormWeights(2);
+      formWeights(axes, () => 0.5, weights);
+      expect(listed(formWeights([], () => 0, weights))).toEqual([{ form: 0, weight: 1 }]);
+      expect(listed(formWeights(axes, (id) => (id === 'X' ? 30 : 0), weights))).toEqual([{ form: 2, weight: 1 }]);
     });
   });
 

@@ -1,7 +1,7 @@
 // One live instance of a rig: parameter and part values in, drawable meshes, opacities and
 // draw order out. `update()` is the only place that computes.
 import { rotatePoint, warpPoint } from './deformers';
-import { formWeights } from './keyforms';
+import { FormWeights, formWeights } from './keyforms';
 import type { Deformer, Drawable, Rig } from './rig-format';
 
 interface LiveDeformer {
@@ -40,6 +40,7 @@ export class RigModel {
   private readonly drawableParents: Int32Array;
   private readonly drawableParts: Int32Array;
   private readonly scratch: Float32Array;
+  private readonly blend: FormWeights;
 
   constructor(rig: Rig) {
     this.rig = rig;
@@ -75,6 +76,7 @@ export class RigModel {
     this.drawableParts = Int32Array.from(drawables, (d) => partIndex.get(d.part)!);
     this.renderOrder = Int32Array.from(drawables.map((_, i) => i).sort((a, b) => drawables[a]!.order - drawables[b]!.order));
     this.scratch = new Float32Array(Math.max(0, ...drawables.map((d) => d.positions.length)));
+    this.blend = new FormWeights(Math.max(0, ...rig.deformers.map((d) => d.axes.length), ...drawables.map((d) => d.axes.length)));
     this.update();
   }
 
@@ -93,14 +95,18 @@ export class RigModel {
   update(): void {
     const valueOf = (id: string): number => this.parameterValues[this.parameterIndex.get(id)!]!;
     for (const deformer of this.deformers) this.blendDeformer(deformer, valueOf);
-    this.rig.drawables.forEach((drawable, i) => this.updateDrawable(drawable, i, valueOf));
+    const drawables = this.rig.drawables;
+    for (let i = 0; i < drawables.length; i += 1) this.updateDrawable(drawables[i]!, i, valueOf);
   }
 
   private blendDeformer(deformer: LiveDeformer, valueOf: (id: string) => number): void {
     const out = deformer.lattice;
     out.fill(0);
     const source = deformer.source;
-    for (const { form, weight } of formWeights(source.axes, valueOf)) {
+    const { forms, weights, count } = formWeights(source.axes, valueOf, this.blend);
+    for (let k = 0; k < count; k += 1) {
+      const form = forms[k]!;
+      const weight = weights[k]!;
       if (source.type === 'warp') {
         const points = source.forms[form]!.points;
         for (let i = 0; i < out.length; i += 1) out[i] = out[i]! + points[i]! * weight;
@@ -119,8 +125,10 @@ export class RigModel {
     const count = drawable.positions.length;
     points.fill(0, 0, count);
     let opacity = 0;
-    for (const { form, weight } of formWeights(drawable.axes, valueOf)) {
-      const f = drawable.forms[form]!;
+    const { forms, weights, count: formCount } = formWeights(drawable.axes, valueOf, this.blend);
+    for (let k = 0; k < formCount; k += 1) {
+      const f = drawable.forms[forms[k]!]!;
+      const weight = weights[k]!;
       const positions = f.positions ?? drawable.positions;
       for (let i = 0; i < count; i += 1) points[i] = points[i]! + positions[i]! * weight;
       opacity += f.opacity * weight;

@@ -35,16 +35,19 @@ export function decodeSegments(flat: readonly number[]): SegmentsResult {
   return { ok: true, segments };
 }
 
-function lerp(a: CurvePoint, b: CurvePoint, t: number): CurvePoint {
-  return { time: a.time + (b.time - a.time) * t, value: a.value + (b.value - a.value) * t };
+// One coordinate of the cubic bezier through a, b, c, d at parameter s. Computed on numbers, not
+// points: motions evaluate their curves every frame, and points made for it were garbage at once.
+function cubicAt(a: number, b: number, c: number, d: number, s: number): number {
+  const r = 1 - s;
+  return r * r * r * a + 3 * r * r * s * b + 3 * r * s * s * c + s * s * s * d;
 }
 
-function bezierAt(points: CurvePoint[], s: number): CurvePoint {
-  const [p0, p1, p2, p3] = points as [CurvePoint, CurvePoint, CurvePoint, CurvePoint];
-  const a = lerp(p0, p1, s);
-  const b = lerp(p1, p2, s);
-  const c = lerp(p2, p3, s);
-  return lerp(lerp(a, b, s), lerp(b, c, s), s);
+function bezierTimeAt(points: CurvePoint[], s: number): number {
+  return cubicAt(points[0]!.time, points[1]!.time, points[2]!.time, points[3]!.time, s);
+}
+
+function bezierValueAt(points: CurvePoint[], s: number): number {
+  return cubicAt(points[0]!.value, points[1]!.value, points[2]!.value, points[3]!.value, s);
 }
 
 // The bezier's parameter whose time is `time`; the time rises along the curve, so halving works.
@@ -53,7 +56,7 @@ function bezierParameterAt(points: CurvePoint[], time: number): number {
   let high = 1;
   for (let step = 0; step < 24; step += 1) {
     const middle = (low + high) / 2;
-    if (bezierAt(points, middle).time < time) low = middle;
+    if (bezierTimeAt(points, middle) < time) low = middle;
     else high = middle;
   }
   return (low + high) / 2;
@@ -72,7 +75,7 @@ export function segmentValue(segment: CurveSegment, time: number, restrictedBezi
       const span = last.time - first.time;
       const linearShare = span > 0 ? (time - first.time) / span : 0;
       const s = restrictedBeziers ? linearShare : bezierParameterAt(points, time);
-      return bezierAt(points, Math.min(Math.max(s, 0), 1)).value;
+      return bezierValueAt(points, Math.min(Math.max(s, 0), 1));
     }
     default: {
       const span = last.time - first.time;
@@ -84,7 +87,8 @@ export function segmentValue(segment: CurveSegment, time: number, restrictedBezi
 
 // The curve's value at `time`: the first segment that ends at or after it; hold the ends outside.
 export function curveValue(segments: readonly CurveSegment[], time: number, restrictedBeziers: boolean): number {
-  for (const segment of segments) {
+  for (let i = 0; i < segments.length; i += 1) {
+    const segment = segments[i]!;
     const end = segment.points[segment.points.length - 1]!;
     if (time <= end.time) {
       return time < segment.points[0]!.time ? segment.points[0]!.value : segmentValue(segment, time, restrictedBeziers);

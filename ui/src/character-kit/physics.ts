@@ -155,25 +155,26 @@ export class Physics {
     this.leftover -= steps * STEP_SECONDS;
     steps = Math.min(steps, MAX_STEPS_PER_UPDATE);
     for (const setting of this.settings) {
-      const { shift, angle } = this.readInputs(setting, params);
+      const shift = this.readInput(setting, params, 'X');
+      const angle = this.readInput(setting, params, 'Angle');
       for (let step = 0; step < steps; step += 1) this.step(setting, shift, angle);
       this.writeOutputs(setting, params);
     }
   }
 
-  private readInputs(setting: PhysicsSetting, params: ModelParameters): { shift: number; angle: number } {
-    let shift = 0;
-    let angle = 0;
+  // The chain's inputs of one type, normalised and weighted.
+  private readInput(setting: PhysicsSetting, params: ModelParameters, type: PhysicsInput['type']): number {
+    let sum = 0;
     const model = params.model;
     for (const input of setting.inputs) {
+      if (input.type !== type) continue;
       const i = params.index(input.id);
       if (i < 0) continue;
-      const args = [model.parameterValues[i]!, model.parameterMinimums[i]!, model.parameterMaximums[i]!, model.parameterDefaults[i]!] as const;
-      const sign = input.reflect ? -1 : 1;
-      if (input.type === 'X') shift += normalize(...args, setting.position) * input.weight * sign;
-      else angle += normalize(...args, setting.angle) * input.weight * sign;
+      const range = type === 'X' ? setting.position : setting.angle;
+      const value = normalize(model.parameterValues[i]!, model.parameterMinimums[i]!, model.parameterMaximums[i]!, model.parameterDefaults[i]!, range);
+      sum += value * input.weight * (input.reflect ? -1 : 1);
     }
-    return { shift, angle };
+    return sum;
   }
 
   private step(setting: PhysicsSetting, shift: number, angleDegrees: number): void {
