@@ -28,6 +28,16 @@ describe('inputRegion', () => {
           { x: 0, y: 1, width: 4, height: 1 },
         ],
       ],
+      [
+        'a run from the same column but of another width starts anew',
+        ['##..', '###.'],
+        1,
+        [
+          { x: 0, y: 0, width: 2, height: 1 },
+          { x: 0, y: 1, width: 3, height: 1 },
+        ],
+      ],
+      ['an empty row ends a run', ['#.', '..', '#.'], 1, [{ x: 0, y: 0, width: 1, height: 1 }, { x: 0, y: 2, width: 1, height: 1 }]],
       ['two runs in one row', ['#..#'], 1, [{ x: 0, y: 0, width: 1, height: 1 }, { x: 3, y: 0, width: 1, height: 1 }]],
       ['a cell is solid when any pixel is', ['....', '...#', '....'], 2, [{ x: 2, y: 0, width: 2, height: 2 }]],
       ['cells past the edge are cut to the mask', ['...', '...', '..#'], 2, [{ x: 2, y: 2, width: 1, height: 1 }]],

@@ -28,9 +28,12 @@ export function solidRects(mask: AlphaMask, cell: number, threshold = 8): Rect[]
     }
   }
   const done: Rect[] = [];
-  let open = new Map<string, Rect>(); // runs of the row above, by their columns
+  // The runs of the row above and of this row, each at its first column: arrays kept for the
+  // whole mask rather than a map and string keys per row, as the region is measured again
+  // several times a second.
+  let above: (Rect | undefined)[] = new Array<Rect | undefined>(columns);
+  let current: (Rect | undefined)[] = new Array<Rect | undefined>(columns);
   for (let row = 0; row < rows; row++) {
-    const next = new Map<string, Rect>();
     for (let column = 0; column < columns; ) {
       if (!solid[row * columns + column]) {
         column++;
@@ -38,22 +41,38 @@ export function solidRects(mask: AlphaMask, cell: number, threshold = 8): Rect[]
       }
       const start = column;
       while (column < columns && solid[row * columns + column]) column++;
-      const key = `${start}:${column}`;
-      const above = open.get(key);
-      if (above) {
-        above.height += cell;
-        open.delete(key);
-        next.set(key, above);
+      const width = (column - start) * cell;
+      const joined = above[start];
+      if (joined && joined.width === width) {
+        joined.height += cell;
+        above[start] = undefined;
+        current[start] = joined;
       } else {
-        next.set(key, { x: start * cell, y: row * cell, width: (column - start) * cell, height: cell });
+        current[start] = { x: start * cell, y: row * cell, width, height: cell };
       }
     }
-    done.push(...open.values());
-    open = next;
+    closeRuns(above, done);
+    const emptied = above;
+    above = current;
+    current = emptied;
   }
-  done.push(...open.values());
+  closeRuns(above, done);
   // The last row and column of cells may reach past the mask.
-  return done.map((r) => ({ ...r, width: Math.min(r.width, mask.width - r.x), height: Math.min(r.height, mask.height - r.y) }));
+  for (const r of done) {
+    r.width = Math.min(r.width, mask.width - r.x);
+    r.height = Math.min(r.height, mask.height - r.y);
+  }
+  return done;
+}
+
+// Moves the runs that did not go on into the next row to `done`.
+function closeRuns(runs: (Rect | undefined)[], done: Rect[]): void {
+  for (let column = 0; column < runs.length; column++) {
+    const run = runs[column];
+    if (!run) continue;
+    done.push(run);
+    runs[column] = undefined;
+  }
 }
 
 // `rects` in the mask's pixels, placed where the canvas shows on the page (CSS pixels), widened
