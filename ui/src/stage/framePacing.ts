@@ -10,10 +10,9 @@ export const FRAME_INTERVAL_MS = {
   // (film shows blinks at 24 a second), for half the cost.
   quick: 1000 / 30,
   // Drawing costs about the same per frame whatever moves, so the CPU follows the rate: without a
-  // GPU, 60 frames a second cost about 80 % of a core. Breath and sway still read as smooth at
-  // 8: the fastest of them, the tail's idle sway (about 10 px a second), steps by a pixel and a
-  // quarter. A dozing character only breathes, at half speed: one frame a second moves its chest
-  // by about a pixel.
+  // GPU, 60 frames a second cost about 80 % of a core. The breath and a slow sway read as smooth
+  // at 8; shapes that move faster bring frames sooner (IDLE_STEP_PIXELS). A dozing character
+  // only breathes, at half speed: one frame a second moves its chest by about a pixel.
   idle: 1000 / 8,
   asleep: 1000,
 } as const;
@@ -21,6 +20,12 @@ export const FRAME_INTERVAL_MS = {
 // A parameter moving faster than this share of its range per second counts as fast: a blink
 // (the whole range in 0.1 s) does, the breath (about one range in 3 s) does not.
 export const FAST_CHANGE_PER_SECOND = 3;
+
+// The largest step, in screen pixels, a shape may take from one idle frame to the next: faster
+// shapes bring the next frame sooner, up to the quick rate. Ears, hair and tail often swing at
+// 30–80 px a second, and an idle motion raises a hand to the chest at up to 650, while their
+// parameters move slowly for their ranges: at 8 frames a second they jumped by up to 75 px.
+export const IDLE_STEP_PIXELS = 3;
 
 // A picture whose shapes all moved less than this many screen pixels since the last drawn one,
 // and whose drawables all faded by less than this share, would not look different, so it is not
@@ -74,9 +79,16 @@ export function planFrames(signals: StageSignals): FramePlan {
   if (signals.animating) return { mode: 'moving', asleep, intervalMs: FRAME_INTERVAL_MS.moving };
   const due = signals.fastDueMs ?? Infinity;
   if (due === 0 || signals.changePerSecond > FAST_CHANGE_PER_SECOND) return { mode: 'quick', asleep, intervalMs: FRAME_INTERVAL_MS.quick };
-  if (asleep && signals.pixelsPerSecond > SETTLED_PIXELS_PER_SECOND) return { mode: 'settling', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
+  const idleMs = idleInterval(signals.pixelsPerSecond);
+  if (asleep && signals.pixelsPerSecond > SETTLED_PIXELS_PER_SECOND) return { mode: 'settling', asleep, intervalMs: Math.min(idleMs, due) };
   if (asleep) return { mode: 'asleep', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.asleep, due) };
-  return { mode: 'idle', asleep, intervalMs: Math.min(FRAME_INTERVAL_MS.idle, due) };
+  return { mode: 'idle', asleep, intervalMs: Math.min(idleMs, due) };
+}
+
+// The idle rate, or sooner while some shape would step further than IDLE_STEP_PIXELS.
+function idleInterval(pixelsPerSecond: number): number {
+  const stepMs = pixelsPerSecond > 0 ? (1000 * IDLE_STEP_PIXELS) / pixelsPerSecond : Infinity;
+  return Math.min(FRAME_INTERVAL_MS.idle, Math.max(FRAME_INTERVAL_MS.quick, stepMs));
 }
 
 export type FrameSignals = Pick<StageSignals, 'visible' | 'animating' | 'changePerSecond' | 'pixelsPerSecond' | 'fastDueMs'>;
