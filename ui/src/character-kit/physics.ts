@@ -166,11 +166,11 @@ export class Physics {
   private readInput(setting: PhysicsSetting, params: ModelParameters, type: PhysicsInput['type']): number {
     let sum = 0;
     const model = params.model;
+    const range = type === 'X' ? setting.position : setting.angle;
     for (const input of setting.inputs) {
       if (input.type !== type) continue;
       const i = params.index(input.id);
       if (i < 0) continue;
-      const range = type === 'X' ? setting.position : setting.angle;
       const value = normalize(model.parameterValues[i]!, model.parameterMinimums[i]!, model.parameterMaximums[i]!, model.parameterDefaults[i]!, range);
       sum += value * input.weight * (input.reflect ? -1 : 1);
     }
