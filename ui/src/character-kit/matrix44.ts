@@ -1,4 +1,8 @@
 // A 4 × 4 matrix in GL's column-major order, used for 2D scale and translation only.
+
+// The left factor of a product, copied so that the product can be written in place.
+const factor = new Float32Array(16);
+
 export class Matrix44 {
   readonly values = new Float32Array(16);
 
@@ -12,7 +16,8 @@ export class Matrix44 {
   }
 
   setMatrix(values: ArrayLike<number>): void {
-    this.values.set(Array.from(values).slice(0, 16));
+    const count = Math.min(values.length, 16);
+    for (let i = 0; i < count; i += 1) this.values[i] = values[i]!;
   }
 
   getArray(): Float32Array {
@@ -21,7 +26,8 @@ export class Matrix44 {
 
   // this = this × other, so `other` applies to a point first.
   multiplyByMatrix(other: Matrix44): void {
-    const a = Float32Array.from(this.values);
+    const a = factor;
+    a.set(this.values);
     const b = other.values;
     for (let col = 0; col < 4; col += 1) {
       for (let row = 0; row < 4; row += 1) {

@@ -2,7 +2,7 @@
 import type { RigModel } from '../character-core';
 
 export class ModelParameters {
-  private saved: Float32Array;
+  private readonly saved: Float32Array;
 
   constructor(readonly model: RigModel) {
     this.saved = Float32Array.from(model.parameterValues);
@@ -49,7 +49,7 @@ export class ModelParameters {
   }
 
   saveParameters(): void {
-    this.saved = Float32Array.from(this.model.parameterValues);
+    this.saved.set(this.model.parameterValues);
   }
 
   loadParameters(): void {

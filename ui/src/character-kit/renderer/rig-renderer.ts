@@ -42,10 +42,12 @@ export type RendererResult = { ok: true; renderer: RigRenderer } | { ok: false; 
 export class RigRenderer {
   private readonly textures = new Map<number, BoundTexture>();
   private readonly buffers: DrawableBuffers[];
+  private readonly programs: readonly RigProgram[];
   private inUse: RigProgram | null = null;
   private mask: MaskTarget | null = null;
-  private maskKey = '';
-  private mvp = new Float32Array(16);
+  // The masks the mask texture holds in this frame, if any.
+  private maskedBy: number[] | null = null;
+  private readonly mvp = new Float32Array(16);
   private framebuffer: WebGLFramebuffer | null = null;
   private viewport: [number, number, number, number] = [0, 0, 1, 1];
   private premultipliedAlpha = true;
@@ -58,6 +60,7 @@ export class RigRenderer {
     private readonly clipped: RigProgram,
   ) {
     this.buffers = model.drawableIds.map((_, i) => this.createBuffers(i));
+    this.programs = [plain, clipped];
   }
 
   static create(gl: WebGL2RenderingContext, model: RigModel): RendererResult {
@@ -88,7 +91,7 @@ export class RigRenderer {
   }
 
   setMvpMatrix(values: Float32Array): void {
-    this.mvp = Float32Array.from(values);
+    this.mvp.set(values);
   }
 
   // Where drawing goes: the framebuffer the stage draws into and its viewport.
@@ -104,7 +107,7 @@ export class RigRenderer {
     gl.disable(gl.CULL_FACE);
     gl.enable(gl.BLEND);
     gl.blendFunc(this.premultipliedAlpha ? gl.ONE : gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
-    for (const { program, uniforms } of [this.plain, this.clipped]) {
+    for (const { program, uniforms } of this.programs) {
       gl.useProgram(program);
       gl.uniformMatrix4fv(uniforms.matrix, false, this.mvp);
       gl.uniform1i(uniforms.texture, 0);
@@ -113,8 +116,10 @@ export class RigRenderer {
     }
     this.inUse = this.clipped;
     this.sampleLevelsForDrawnSize();
-    this.maskKey = '';
-    for (const index of model.renderOrder) {
+    this.maskedBy = null;
+    const order = model.renderOrder;
+    for (let i = 0; i < order.length; i += 1) {
+      const index = order[i]!;
       const opacity = model.drawableOpacities[index]! * modelOpacity;
       if (opacity <= 0.001) continue;
       const masks = model.drawableMasks[index]!;
@@ -123,7 +128,8 @@ export class RigRenderer {
       // spares clearing and filling the whole mask texture.
       if (clipped) this.prepareMask(masks);
       gl.bindFramebuffer(gl.FRAMEBUFFER, this.framebuffer);
-      gl.viewport(...this.viewport);
+      const viewport = this.viewport;
+      gl.viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
       if (clipped) gl.enable(gl.SCISSOR_TEST);
       this.use(clipped ? this.clipped : this.plain);
       this.drawDrawable(index, opacity, clipped);
@@ -160,14 +166,14 @@ export class RigRenderer {
     const gl = this.gl;
     const m = this.mvp;
     const pixelsPerUnit = Math.max(Math.hypot(m[0]!, m[1]!) * this.viewport[2], Math.hypot(m[4]!, m[5]!) * this.viewport[3]) / 2;
-    for (const [index, bound] of this.textures) {
+    this.textures.forEach((bound, index) => {
       if (bound.density === undefined) bound.density = texelsPerUnit(this.model, index, bound.size);
       const level = bound.density === null || pixelsPerUnit <= 0 ? 0 : baseLevel(bound.density / pixelsPerUnit, bound.size);
-      if (level === bound.level) continue;
+      if (level === bound.level) return;
       gl.bindTexture(gl.TEXTURE_2D, bound.texture);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_BASE_LEVEL, level);
       bound.level = level;
-    }
+    });
   }
 
   private createBuffers(index: number): DrawableBuffers {
@@ -209,8 +215,7 @@ export class RigRenderer {
   private prepareMask(masks: number[]): void {
     const gl = this.gl;
     this.scissorTo(masks);
-    const key = masks.join(',');
-    if (key === this.maskKey) return;
+    if (this.maskedBy !== null && sameDrawables(masks, this.maskedBy)) return;
     const target = this.maskTarget();
     gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
     gl.viewport(0, 0, target.width, target.height);
@@ -220,13 +225,14 @@ export class RigRenderer {
     this.use(this.plain);
     for (const mask of masks) this.drawDrawable(mask, 1, false);
     gl.disable(gl.SCISSOR_TEST);
-    this.maskKey = key;
+    this.maskedBy = masks;
   }
 
   // Sets the scissor box to the pixels the masks' vertices cover (with a pixel to spare).
   private scissorTo(masks: number[]): void {
     const m = this.mvp;
-    const [, , width, height] = this.viewport;
+    const width = this.viewport[2];
+    const height = this.viewport[3];
     let x0 = Infinity;
     let y0 = Infinity;
     let x1 = -Infinity;
@@ -251,7 +257,8 @@ export class RigRenderer {
 
   private maskTarget(): MaskTarget {
     const gl = this.gl;
-    const [, , width, height] = this.viewport;
+    const width = this.viewport[2];
+    const height = this.viewport[3];
     if (this.mask && this.mask.width === width && this.mask.height === height) return this.mask;
     if (this.mask) {
       gl.deleteFramebuffer(this.mask.framebuffer);
@@ -270,4 +277,11 @@ export class RigRenderer {
     this.mask = { framebuffer, texture, width, height };
     return this.mask;
   }
+}
+
+function sameDrawables(a: readonly number[], b: readonly number[]): boolean {
+  if (a === b) return true;
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return false;
+  return true;
 }
