@@ -16,6 +16,7 @@
 #include "shell/gtk/monitors.h"
 #include "shell/gtk/page_window.h"
 #include "shell/gtk/save_downloads.h"
+#include "shell/gtk/script_heap.h"
 #include "shell/gtk/software_rendering.h"
 #include "shell/gtk/tray_icon.h"
 #include "shell/ui_call.h"
@@ -290,7 +291,9 @@ class GtkShell final : public Shell {
 }  // namespace
 
 std::unique_ptr<Shell> make_gtk_shell(bool native_wayland) {
-  gtk::rasterise_on_drawing_thread();  // before the shell's decoder thread starts
+  // Both before the shell's decoder thread starts.
+  gtk::rasterise_on_drawing_thread();
+  gtk::collect_script_garbage_sooner();
   return std::make_unique<GtkShell>(native_wayland);
 }
 
