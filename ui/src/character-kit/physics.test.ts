@@ -31,19 +31,24 @@ const pendulum = JSON.stringify({
   ],
 });
 
+// The pendulum, swung by ParamAngleX, with its angle written to ParamHair.
+function hangingChain(): { physics: Physics; params: ModelParameters } {
+  const parsed = Physics.parse(pendulum);
+  if (!parsed.ok) throw new Error(parsed.error);
+  return { physics: parsed.value, params: new ModelParameters(new characterCore.RigModel(rigWith(['ParamAngleX', 'ParamHair']))) };
+}
+
 describe('Physics', () => {
   it('swings a hanging chain when its root moves, then lets it settle straight down', () => {
-    const parsed = Physics.parse(pendulum);
-    if (!parsed.ok) throw new Error(parsed.error);
-    const params = new ModelParameters(new characterCore.RigModel(rigWith(['ParamAngleX', 'ParamHair'])));
+    const { physics, params } = hangingChain();
     params.set('ParamAngleX', 30);
     let largest = 0;
     for (let frame = 0; frame < 30; frame += 1) {
-      parsed.value.evaluate(params, 1 / 60);
+      physics.evaluate(params, 1 / 60);
       largest = Math.max(largest, Math.abs(params.get('ParamHair')));
     }
     expect(largest).toBeGreaterThan(5);
-    for (let frame = 0; frame < 600; frame += 1) parsed.value.evaluate(params, 1 / 60);
+    for (let frame = 0; frame < 600; frame += 1) physics.evaluate(params, 1 / 60);
     expect(Math.abs(params.get('ParamHair'))).toBeLessThan(0.5);
   });
 
@@ -52,14 +57,35 @@ describe('Physics', () => {
     ['a dozing frame', 1],
   ])('moves the chain in %s as far as display frames over the same time', (_name, seconds) => {
     const swing = (updates: number): number => {
-      const parsed = Physics.parse(pendulum);
-      if (!parsed.ok) throw new Error(parsed.error);
-      const params = new ModelParameters(new characterCore.RigModel(rigWith(['ParamAngleX', 'ParamHair'])));
+      const { physics, params } = hangingChain();
       params.set('ParamAngleX', 30);
-      for (let update = 0; update < updates; update += 1) parsed.value.evaluate(params, seconds / updates);
+      for (let update = 0; update < updates; update += 1) physics.evaluate(params, seconds / updates);
       return params.get('ParamHair');
     };
     expect(swing(1)).toBeCloseTo(swing(Math.round(seconds * 60)), 1);
+  });
+
+  it.each([
+    ['the idle rate', 8],
+    ['frames brought forward by a fast shape', 15],
+  ])('swings the chain with a swaying root at %s as at the display rate', (_name, rate) => {
+    // The head sways half a unit either way every two seconds; the hair's angle is read at the
+    // slower rate's updates.
+    const swingAt = (updatesPerSecond: number): number[] => {
+      const { physics, params } = hangingChain();
+      physics.evaluate(params, 0);
+      const angles: number[] = [];
+      for (let update = 1; update <= 3 * updatesPerSecond; update += 1) {
+        params.set('ParamAngleX', 0.5 * Math.sin((Math.PI * update) / updatesPerSecond));
+        physics.evaluate(params, 1 / updatesPerSecond);
+        if ((update * rate) % updatesPerSecond === 0) angles.push(params.get('ParamHair'));
+      }
+      return angles;
+    };
+    const slow = swingAt(rate);
+    const display = swingAt(120);
+    const differences = slow.map((angle, i) => Math.abs(angle - display[i]!));
+    expect(Math.max(...differences)).toBeLessThan(0.05 * Math.max(...display.map(Math.abs)));
   });
 
   it.each([

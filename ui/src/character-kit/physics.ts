@@ -58,6 +58,9 @@ interface PhysicsSetting {
   particles: Particle[];
   position: Normalization;
   angle: Normalization;
+  // The inputs as the last step saw them; NaN before the first.
+  reachedShift: number;
+  reachedAngle: number;
 }
 
 function readType(value: string): 'X' | 'Angle' | null {
@@ -144,6 +147,8 @@ export class Physics {
         particles,
         position: readNormalization(objectAt(normalization, 'Position')),
         angle: readNormalization(objectAt(normalization, 'Angle')),
+        reachedShift: NaN,
+        reachedAngle: NaN,
       });
     }
     return { ok: true, value: new Physics(settings, { x: numberAt(gravity, 'X', 0), y: numberAt(gravity, 'Y', -1) }) };
@@ -157,7 +162,19 @@ export class Physics {
     for (const setting of this.settings) {
       const shift = this.readInput(setting, params, 'X');
       const angle = this.readInput(setting, params, 'Angle');
-      for (let step = 0; step < steps; step += 1) this.step(setting, shift, angle);
+      // The inputs move over the update's steps as they did over its time: set at once, the root
+      // jumped on the first step and stood still for the rest, and at a few updates a second those
+      // jolts swung hair, ears and tail further and faster than the same sway drawn at 60.
+      const fromShift = Number.isNaN(setting.reachedShift) ? shift : setting.reachedShift;
+      const fromAngle = Number.isNaN(setting.reachedAngle) ? angle : setting.reachedAngle;
+      for (let step = 1; step <= steps; step += 1) {
+        const share = step / steps;
+        this.step(setting, fromShift + (shift - fromShift) * share, fromAngle + (angle - fromAngle) * share);
+      }
+      if (steps > 0 || Number.isNaN(setting.reachedShift)) {
+        setting.reachedShift = shift;
+        setting.reachedAngle = angle;
+      }
       this.writeOutputs(setting, params);
     }
   }
