@@ -8,18 +8,22 @@ import { markupShape } from './markupShape';
 import PlainButton from './PlainButton.vue';
 
 type Props = { type?: 'primary' | 'default'; htmlType?: 'button' | 'submit'; loading?: boolean; disabled?: boolean };
+// The chat kit's provider around every page turns the kit's spacing of two Chinese characters off.
+const UNSPACED = { autoInsertSpaceInButton: false };
 
 describe('PlainButton', () => {
-  it.each<[string, Props]>([
+  it.each<[string, Props, object?]>([
     ['保存设置', { type: 'primary', htmlType: 'submit' }],
     ['Save settings', { type: 'primary', htmlType: 'submit' }],
     ['测试', {}],
+    ['测试', {}, UNSPACED],
     ['测试', { loading: true }],
+    ['测试', { disabled: true }, UNSPACED],
     ['Find models', { loading: true }],
     ['Find models', { disabled: true }],
-  ])("draws %s %j as the kit's button does", async (label, props) => {
+  ])("draws %s %j (providers: %j) as the kit's button does", async (label, props, provided = {}) => {
     const wrapper = mount(() =>
-      h(ConfigProvider, { theme: appTheme }, () => [
+      h(ConfigProvider, { theme: appTheme, ...provided }, () => [
         h(Button, { ...props, 'data-testid': 'b' }, () => label),
         h(PlainButton, { ...props, label, 'data-testid': 'b' }),
       ]),

@@ -69,10 +69,10 @@ describe('PlainForm', () => {
     else expect(finished).not.toHaveBeenCalled();
   });
 
-  it('checks every field again when the rules change, as the kit does', async () => {
+  it('leaves the fields unchecked when the rules change, as the kit does', async () => {
     const { model, errors } = mountForm(PlainForm);
     model.keyless = true;
     await flushPromises();
-    await vi.waitFor(() => expect(errors()).toEqual(['name']));
+    expect(errors()).toEqual([]);
   });
 });

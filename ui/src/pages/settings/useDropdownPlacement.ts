@@ -17,12 +17,15 @@ export function useDropdownPlacement(anchor: Ref<HTMLElement | null>, dropdown: 
 
   function place(): void {
     if (!anchor.value || !dropdown.value) return;
-    const field = anchor.value.getBoundingClientRect();
+    // Whole pixels, rounded down, as the kit's aligner reads the field's place.
+    const box = anchor.value.getBoundingClientRect();
+    const [left, top] = [Math.floor(box.left), Math.floor(box.top)];
+    const bottom = top + anchor.value.offsetHeight;
     const height = dropdown.value.offsetHeight;
-    const above = field.bottom + GAP + height > window.innerHeight && field.top - GAP - height >= 0;
+    const above = bottom + GAP + height > window.innerHeight && top - GAP - height >= 0;
     placement.value = {
-      left: field.left + window.scrollX,
-      top: (above ? field.top - GAP - height : field.bottom + GAP) + window.scrollY,
+      left: left + window.scrollX,
+      top: (above ? top - GAP - height : bottom + GAP) + window.scrollY,
       width: anchor.value.offsetWidth,
       above,
     };

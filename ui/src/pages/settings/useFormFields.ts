@@ -1,12 +1,12 @@
 // A form's part for the light form items inside it, as the kit's form plays it: it keeps the
-// fields they register, hands them the model, rules and messages, checks every field when the
-// rules change and on saving, and saves only when all of them pass.
+// fields they register, hands them the model, rules and messages, and checks every field on
+// saving. As in the kit's form, new rules (another platform) are checked on the next save only.
 import { useInjectGlobalForm } from 'ant-design-vue/es/config-provider/context';
 import { useProvideForm } from 'ant-design-vue/es/form/context';
 import type { FieldExpose } from 'ant-design-vue/es/form/FormItem';
 import type { Rule, RuleError } from 'ant-design-vue/es/form/interface';
 import { defaultValidateMessages } from 'ant-design-vue/es/form/utils/messages';
-import { computed, watch } from 'vue';
+import { computed } from 'vue';
 
 export function useFormFields(model: () => Record<string, unknown>, rules: () => Record<string, Rule[]>) {
   const fields = new Map<string, FieldExpose>();
@@ -32,8 +32,6 @@ export function useFormFields(model: () => Record<string, unknown>, rules: () =>
     onValidate: () => {},
     validateMessages,
   });
-  // As the kit's form: new rules (another platform, another language) are checked at once.
-  watch(rules, () => void validateAll());
 
   return { validateAll };
 }
