@@ -1,11 +1,10 @@
 import { flushPromises, mount } from '@vue/test-utils';
-// The kit's ES modules, as the built page has them (here the package's main is its CommonJS copy,
-// whose form item context the select would not see).
-import { AutoComplete, ConfigProvider, Form, FormItem, Select } from 'ant-design-vue/es';
+// The kit's ES modules, as the built page has them.
+import { AutoComplete, Select } from 'ant-design-vue/es';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { h, nextTick, reactive, ref, type Component } from 'vue';
-import { appTheme } from '../../app/theme';
+import { h, nextTick, type Component } from 'vue';
 import { markupShape } from './markupShape';
+import { mountInForm } from './mountInForm';
 import PlainSelect from './PlainSelect.vue';
 
 const OPTIONS = [
@@ -13,34 +12,14 @@ const OPTIONS = [
   { value: 'ollama', label: 'Ollama' },
   { value: 'other', label: 'Other' },
 ];
-const RULES = { choice: [{ required: true, message: 'needed' }] };
-
 type Kind = 'select' | 'autocomplete';
+type Model = Record<string, string | undefined>;
 
-// One form with the control under test in a form item named "choice".
-function mountForm(control: (model: { choice?: string }) => ReturnType<typeof h>, start?: string) {
-  const model = reactive<{ choice?: string }>({ choice: start });
-  const form = ref<{ validate: () => Promise<unknown> }>();
-  const wrapper = mount(
-    () =>
-      h(ConfigProvider, { theme: appTheme }, () =>
-        h(Form, { ref: form, model, rules: RULES }, () => h(FormItem, { label: 'Choice', name: 'choice' }, () => control(model))),
-      ),
-    { attachTo: document.body },
-  );
-  const failValidation = async () => {
-    await form.value!.validate().catch(() => {});
-    await flushPromises();
-  };
-  return { wrapper, model, failValidation };
-}
+const bound = (model: Model) => ({ value: model.choice, 'onUpdate:value': (value: string | undefined) => (model.choice = value) });
+const kitControl = (kit: Component) => (model: Model) => h(kit, { ...bound(model), options: OPTIONS, placeholder: 'pick', 'data-testid': 'choice' });
+const plainControl = (kind: Kind) => (model: Model) => h(PlainSelect, { ...bound(model), kind, options: OPTIONS, placeholder: 'pick', 'data-testid': 'choice' });
+const mountForm = (control: (model: Model) => ReturnType<typeof h>, start?: string) => mountInForm('choice', start, control);
 
-const bound = (model: { choice?: string }) => ({ value: model.choice, 'onUpdate:value': (value: string | undefined) => (model.choice = value) });
-const kitControl = (kit: Component) => (model: { choice?: string }) => h(kit, { ...bound(model), options: OPTIONS, placeholder: 'pick', 'data-testid': 'choice' });
-const plainControl = (kind: Kind) => (model: { choice?: string }) =>
-  h(PlainSelect, { ...bound(model), kind, options: OPTIONS, placeholder: 'pick', 'data-testid': 'choice' });
-
-const control = (wrapper: ReturnType<typeof mount>) => wrapper.get('.ant-form-item-control-input-content').element.firstElementChild!;
 const options = () => [...document.querySelectorAll('.ant-select-dropdown .ant-select-item-option')];
 const activeOption = () => document.querySelector('.ant-select-item-option-active')?.textContent;
 
@@ -60,12 +39,12 @@ describe('PlainSelect', () => {
   ] as const)("draws a %s as the kit's does (value %s), at rest and with an error", async (kind, start, kit) => {
     const kitForm = mountForm(kitControl(kit), start);
     const plainForm = mountForm(plainControl(kind), start);
-    expect(markupShape(control(plainForm.wrapper), true)).toEqual(markupShape(control(kitForm.wrapper), true));
+    expect(markupShape(plainForm.control(), true)).toEqual(markupShape(kitForm.control(), true));
     if (start) return;
     await kitForm.failValidation();
     await plainForm.failValidation();
-    expect(control(plainForm.wrapper).className).toMatch(/ant-select-status-error/);
-    expect(markupShape(control(plainForm.wrapper), true)).toEqual(markupShape(control(kitForm.wrapper), true));
+    expect(plainForm.control().className).toMatch(/ant-select-status-error/);
+    expect(markupShape(plainForm.control(), true)).toEqual(markupShape(kitForm.control(), true));
   });
 
   it('opens by a press, marks the chosen option, picks by a click and mends the error', async () => {
