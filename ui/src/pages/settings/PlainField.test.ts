@@ -1,44 +1,21 @@
-import { flushPromises, mount } from '@vue/test-utils';
-// The kit's ES modules, as the built page has them (here the package's main is its CommonJS copy,
-// whose form item context the field would not see).
-import { ConfigProvider, Form, FormItem, Input, InputPassword, Textarea } from 'ant-design-vue/es';
+// The kit's ES modules, as the built page has them.
+import { Input, InputPassword, Textarea } from 'ant-design-vue/es';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { h, reactive, ref, type Component } from 'vue';
-import { appTheme } from '../../app/theme';
+import { h, type Component } from 'vue';
 import PlainField from './PlainField.vue';
 import { markupShape } from './markupShape';
+import { mountInForm } from './mountInForm';
 
 const KINDS = [
   ['text', Input],
   ['password', InputPassword],
   ['multiline', Textarea],
 ] as const;
-const RULES = { text: [{ required: true, message: 'needed' }] };
-
-// One form with the field under test in a form item named "text".
-function mountForm(field: (model: { text: string }) => ReturnType<typeof h>) {
-  const model = reactive({ text: '' });
-  const form = ref<{ validate: () => Promise<unknown> }>();
-  const wrapper = mount(
-    () =>
-      h(ConfigProvider, { theme: appTheme }, () =>
-        h(Form, { ref: form, model, rules: RULES }, () => h(FormItem, { label: 'Text', name: 'text' }, () => field(model))),
-      ),
-    { attachTo: document.body },
-  );
-  const failValidation = async () => {
-    await form.value!.validate().catch(() => {});
-    await flushPromises();
-  };
-  return { wrapper, model, failValidation };
-}
-
-const kitField = (kit: Component) => (model: { text: string }) =>
+const kitField = (kit: Component) => (model: Record<string, string>) =>
   h(kit, { value: model.text, 'onUpdate:value': (text: string) => (model.text = text), placeholder: 'p', 'data-testid': 'field' });
-const plainField = (kind: (typeof KINDS)[number][0]) => (model: { text: string }) =>
+const plainField = (kind: (typeof KINDS)[number][0]) => (model: Record<string, string>) =>
   h(PlainField, { kind, value: model.text, 'onUpdate:value': (text: string) => (model.text = text), placeholder: 'p', 'data-testid': 'field' });
-
-const control = (wrapper: ReturnType<typeof mount>) => wrapper.get('.ant-form-item-control-input-content').element.firstElementChild!;
+const mountForm = (field: (model: Record<string, string>) => ReturnType<typeof h>) => mountInForm('text', '', field);
 
 describe('PlainField', () => {
   // The validator reports every failed rule on the console.
@@ -48,11 +25,11 @@ describe('PlainField', () => {
   it.each(KINDS)("draws a %s field as the kit's does, at rest and with an error", async (kind, kit) => {
     const kitForm = mountForm(kitField(kit));
     const plainForm = mountForm(plainField(kind));
-    expect(markupShape(control(plainForm.wrapper))).toEqual(markupShape(control(kitForm.wrapper)));
+    expect(markupShape(plainForm.control())).toEqual(markupShape(kitForm.control()));
     await kitForm.failValidation();
     await plainForm.failValidation();
-    expect(control(plainForm.wrapper).outerHTML).toMatch(/status-error/);
-    expect(markupShape(control(plainForm.wrapper))).toEqual(markupShape(control(kitForm.wrapper)));
+    expect(plainForm.control().outerHTML).toMatch(/status-error/);
+    expect(markupShape(plainForm.control())).toEqual(markupShape(kitForm.control()));
   });
 
   it.each(KINDS.map(([kind]) => kind))('takes the form item id for its label, and typing mends the error (%s)', async (kind) => {
