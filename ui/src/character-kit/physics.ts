@@ -164,19 +164,23 @@ export class Physics {
       const angle = this.readInput(setting, params, 'Angle');
       // The inputs move over the update's steps as they did over its time: set at once, the root
       // jumped on the first step and stood still for the rest, and at a few updates a second those
-      // jolts swung hair, ears and tail further and faster than the same sway drawn at 60.
-      const fromShift = Number.isNaN(setting.reachedShift) ? shift : setting.reachedShift;
-      const fromAngle = Number.isNaN(setting.reachedAngle) ? angle : setting.reachedAngle;
+      // jolts flicked hair, ears and tail faster than the same sway drawn at 60.
+      if (Number.isNaN(setting.reachedShift)) this.reach(setting, shift, angle);
+      const fromShift = setting.reachedShift;
+      const fromAngle = setting.reachedAngle;
       for (let step = 1; step <= steps; step += 1) {
         const share = step / steps;
         this.step(setting, fromShift + (shift - fromShift) * share, fromAngle + (angle - fromAngle) * share);
       }
-      if (steps > 0 || Number.isNaN(setting.reachedShift)) {
-        setting.reachedShift = shift;
-        setting.reachedAngle = angle;
-      }
+      // An update too short for a step leaves the change to the next one.
+      if (steps > 0) this.reach(setting, shift, angle);
       this.writeOutputs(setting, params);
     }
+  }
+
+  private reach(setting: PhysicsSetting, shift: number, angle: number): void {
+    setting.reachedShift = shift;
+    setting.reachedAngle = angle;
   }
 
   // The chain's inputs of one type, normalised and weighted.
