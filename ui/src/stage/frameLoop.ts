@@ -59,7 +59,15 @@ export function startFrameLoop(work: FrameWork, sleepDelayMs: number | null): Fr
       work.setAsleep(asleep);
       requestFrame(); // dozing off and waking move at the full rate from the next frame
     } else if (plan.intervalMs === 0) requestFrame();
-    else if (plan.intervalMs !== null) timer = setTimeout(() => ((timer = null), requestFrame()), Math.max(0, plan.intervalMs - EARLY_MS));
+    else if (plan.intervalMs !== null) wait(plan.intervalMs, plan.mode === 'asleep');
+  };
+  // A dozing character's frames are a second apart and rarely drawn. Asked of the display, each
+  // would keep WebKit's display link (a thread in each process) ticking for several display
+  // frames, so they run straight from the timer; a drawn one shows at the page's next paint.
+  const wait = (intervalMs: number, fromTimer: boolean): void => {
+    timer = fromTimer
+      ? setTimeout(() => ((timer = null), frame()), intervalMs)
+      : setTimeout(() => ((timer = null), requestFrame()), Math.max(0, intervalMs - EARLY_MS));
   };
   const onVisibility = (): void => {
     if (document.hidden) return cancel();
