@@ -1,14 +1,27 @@
 """The application on a real X desktop: its windows, the tray menu, close-to-hide and a second
 launch. Screenshots of each step go to $VELKORA_SCREENSHOTS (a temporary directory otherwise)."""
 
+import re
 import shutil
 import subprocess
+import time
 
 from conftest import WAIT_TIMEOUT, wait_until
 
 
 def mapped(desktop, window_id):
     return desktop.geometry(window_id)["mapped"]
+
+
+def channels(colour):
+    """Red, green and blue of a colour as ImageMagick names it: "srgb(r,g,b)" or "gray(v)"."""
+    values = [float(value) for value in re.findall(r"[\d.]+", colour)[:3]]
+    return values * 3 if len(values) == 1 else values
+
+
+def colour_distance(first, second):
+    """The largest difference of one channel between two colours."""
+    return max(abs(a - b) for a, b in zip(channels(first), channels(second)))
 
 
 def placed_at(desktop, window_id, x, y):
@@ -45,6 +58,12 @@ def test_desktop_shows_through_the_character_window_with_a_compositor(desktop, d
             p = desktop.pixel(*inside)
             return p == desktop.pixel(*outside) and "(0,0,0)" not in p and p
         wait_until(same, f"the desktop through the window: {desktop.pixel(*inside)} vs {desktop.pixel(*outside)}")
+        # Every body part fades out towards the window's foot. Were each frame laid over the
+        # window's last picture instead of replacing it, the fade would build up frame by frame
+        # until the foot stood solid.
+        time.sleep(3)
+        foot = desktop.pixel(1480 + 200, 440 + 590)
+        assert colour_distance(foot, desktop.pixel(*outside)) <= 16, f"the figure's foot built up to {foot}"
         desktop.screenshot("2-main-window-composited")
     finally:
         compositor.terminate()

@@ -69,14 +69,16 @@ void open_in_default_handler(GtkWidget* window, const char* uri) {
 }
 
 WebKitWebView* make_web_view(WebKitWebContext* context, WebKitWebView* related,
-                             WebKitUserContentManager* content) {
+                             WebKitUserContentManager* content, bool transparent) {
   // Speech arrives without a click; a desktop application plays it.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   WebKitSettings* settings = webkit_settings_new();
   // Without a GPU, WebKit's compositing draws every frame twice on the CPU (the page's layers,
-  // then the window); painting the page straight into the window costs about half as much.
-  if (!gpu_present())
+  // then the window); painting the page straight into the window costs about half as much. Not
+  // for a transparent page: painted straight in, each update is laid over what the window showed
+  // before, so whatever moves leaves its old picture behind.
+  if (!gpu_present() && !transparent)
     webkit_settings_set_hardware_acceleration_policy(settings,
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   gpointer view =
@@ -136,7 +138,7 @@ PageWindow::PageWindow(const WindowSpec& spec, std::optional<Position> position,
       content, message_handler_name, nullptr);
   g_signal_connect(content, "script-message-with-reply-received::velkora", G_CALLBACK(on_message),
                    this);
-  view_ = make_web_view(context, related, content);
+  view_ = make_web_view(context, related, content, spec.transparent);
   g_object_unref(content);  // the view holds it
   // A window that cannot be resized keeps its size only if the page asks for exactly that much.
   gtk_widget_set_size_request(GTK_WIDGET(view_),
