@@ -59,7 +59,8 @@ describe('FormField', () => {
   it('shows the error of a failed save under the field, marks the field, and mends both when typed into', async () => {
     const { wrapper, model, validate } = mountForm(FormField, { name: 'text', label: 'Text' });
     await validate();
-    expect(wrapper.get('.ant-form-item').classes()).toEqual(expect.arrayContaining(['ant-form-item-has-error', 'ant-form-item-with-help']));
+    // The help list's class follows the error a tick later, as in the kit's form item.
+    await vi.waitFor(() => expect(wrapper.get('.ant-form-item').classes()).toEqual(expect.arrayContaining(['ant-form-item-has-error', 'ant-form-item-with-help'])));
     expect(wrapper.get('[role=alert]').text()).toBe('needed');
     expect(wrapper.get('[data-testid=field]').classes()).toContain('ant-input-status-error');
     await wrapper.get('[data-testid=field]').setValue('written');
